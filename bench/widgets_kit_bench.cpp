@@ -4,6 +4,7 @@
 #include "app/shell/components/scaled_page_switcher.h"
 #include "shared/animations/animated_removal_column.h"
 #include "shared/animations/animation_clock.h"
+#include "shared/animations/live_scale_layer.h"
 #include "shared/widgets/pickers/link_picker.h"
 #include "shared/widgets/pickers/link_picker_scaffold.h"
 #include "shared/widgets/pickers/link_picker_search_field.h"
@@ -200,7 +201,7 @@ void PageSwitchStart(benchmark::State &state) {
 }
 BENCHMARK(PageSwitchStart)->Unit(benchmark::kMillisecond);
 
-// One frame of that scale-in: the clock moves and the window repaints the scaled picture.
+// One frame of that scale-in: the clock moves and the window draws the page again, scaled.
 void PageSwitchFrame(benchmark::State &state) {
     UiScope scope;
     scope.resize(1920, 1080);
@@ -210,10 +211,11 @@ void PageSwitchFrame(benchmark::State &state) {
     scope.show();
     QApplication::processEvents();
     switcher->setIndex(1);
+    auto *layer = switcher->findChild<LiveScaleLayer *>();
     for (auto _ : state) {
         g_clock.advance(1ms);
         // The frame timer's tick, without waiting for it.
-        switcher->update();
+        layer->update();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
         if (!switcher->isAnimating()) {

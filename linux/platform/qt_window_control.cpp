@@ -5,20 +5,60 @@
 #include <QScreen>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
+
 QtWindowControl::QtWindowControl(QWidget *window) : m_window(window) {
     m_window->installEventFilter(this);
 }
 
+namespace {
+
+QScreen *screenOf(const QWidget *window) {
+    return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+}
+
+// The top left of a frame of `size` centred in `area`, never above or left of it.
+QPoint centredIn(const QRect &area, QSize size) {
+    QRect frame(QPoint(), size);
+    frame.moveCenter(area.center());
+    return QPoint(std::max(frame.left(), area.left()), std::max(frame.top(), area.top()));
+}
+
+} // namespace
+
 void QtWindowControl::prepare(QSizeF size, bool centre, QSizeF minimumSize) {
     if (!m_window) return;
     m_window->setMinimumSize(minimumSize.toSize());
-    m_window->resize(size.toSize());
-    if (!centre) return;
-    QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    QScreen *screen = centre ? screenOf(m_window) : nullptr;
+    if (screen == nullptr) {
+        m_window->resize(size.toSize());
+        return;
+    }
+    // The frame is not known before the window manager has framed the window: the content takes
+    // the usable area for now, and the frame is fitted once it is known.
+    const QRect area = screen->availableGeometry();
+    m_window->resize(size.toSize().boundedTo(area.size()).expandedTo(minimumSize.toSize()));
+    m_window->move(centredIn(area, m_window->size()));
+    m_fitWhenFramed = true;
+}
+
+void QtWindowControl::fitFramed() {
+    if (!m_fitWhenFramed || !m_window || !m_window->isVisible()) return;
+    const QRect frame = m_window->frameGeometry();
+    const QSize margins = frame.size() - m_window->size();
+    // Not framed yet.
+    if (margins.width() <= 0 && margins.height() <= 0) return;
+    m_fitWhenFramed = false;
+    // Maximised or in full screen the window manager places it.
+    if (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    QScreen *screen = screenOf(m_window);
     if (screen == nullptr) return;
-    QRect frame(QPoint(), m_window->size());
-    frame.moveCenter(screen->availableGeometry().center());
-    m_window->move(frame.topLeft());
+    const QRect area = screen->availableGeometry();
+    if (area.contains(frame)) return;
+    const QSize content =
+        m_window->size().boundedTo(area.size() - margins).expandedTo(m_window->minimumSize());
+    m_window->resize(content);
+    m_window->move(centredIn(area, content + margins));
 }
 
 void QtWindowControl::setMinimumSize(QSizeF size) {
@@ -91,6 +131,9 @@ void QtWindowControl::setListener(Listener listener) {
 
 bool QtWindowControl::eventFilter(QObject *watched, QEvent *event) {
     if (watched != m_window) return false;
+    if (m_fitWhenFramed && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                            event->type() == QEvent::Show || event->type() == QEvent::WindowActivate))
+        QMetaObject::invokeMethod(this, &QtWindowControl::fitFramed, Qt::QueuedConnection);
     switch (event->type()) {
     case QEvent::Move:
         emitEvent(Event::moved);

@@ -35,7 +35,11 @@ private:
     void emitEvent(Event event) {
         if (m_listener) m_listener(event);
     }
+    // Once the window manager has framed a centred window, its frame is known: a frame larger than
+    // the usable area is made to fit and centred again.
+    void fitFramed();
 
     QPointer<QWidget> m_window;
     Listener m_listener;
+    bool m_fitWhenFramed = false;
 };

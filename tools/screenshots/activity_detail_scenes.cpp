@@ -308,6 +308,18 @@ Gallery::Scene linkTypeScene(const char *name, QSize size, bool desktop) {
 const QSize kDesktop{1280, 900};
 const QSize kPhone{390, 844};
 
+// The window made `logical` wide while the form is open, then the form scrolled to its end.
+std::function<void(UiScope &, ActivityDetailFormHost *)> resizedTo(int logical, bool toEnd) {
+    return [logical, toEnd](UiScope &scope, ActivityDetailFormHost *host) {
+        const double scale = UiScope::scaleFor(&scope);
+        scope.resize(qRound(logical * scale), scope.height());
+        Gallery::advance(&scope, 400ms);
+        if (!toEnd) return;
+        if (auto *scroll = host ? host->findChild<QScrollArea *>() : nullptr)
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    };
+}
+
 const bool kRegistered = Gallery::addScenes({
     formScene("activity-form-dialog-new", kDesktop, Open::newForm),
     formScene("activity-form-dialog-series", {1280, 1400}, Open::series),
@@ -317,6 +329,12 @@ const bool kRegistered = Gallery::addScenes({
                   if (auto *scroll = host ? host->findChild<QScrollArea *>() : nullptr)
                       scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
               }),
+    formScene("activity-form-dialog-series-end", kDesktop, Open::series, resizedTo(1280, true)),
+    formScene("activity-form-dialog-narrowed-to-1000", kDesktop, Open::series, resizedTo(1000, false)),
+    formScene("activity-form-dialog-narrowed-to-1000-end", kDesktop, Open::series, resizedTo(1000, true)),
+    formScene("activity-form-page-720", {720, 900}, Open::series),
+    formScene("activity-form-page-720-end", {720, 900}, Open::series, resizedTo(720, true)),
+    formScene("activity-form-page-widened-to-1100", {720, 900}, Open::series, resizedTo(1100, false)),
     formScene("activity-form-type-menu", kDesktop, Open::newForm,
               [](UiScope &scope, ActivityDetailFormHost *) { press(scope, "typeField"); }),
     formScene("activity-form-type-sheet", kPhone, Open::newForm,

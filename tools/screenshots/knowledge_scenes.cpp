@@ -90,12 +90,14 @@ QList<KnowledgeItem> graphPages(const QWidget *context) {
     return linked;
 }
 
+// Also past the first view's scale-in.
 void waitForPreviews(UiScope &scope) {
     for (int i = 0; i < 4; ++i) {
         (void)scope.grab();
         QThreadPool::globalInstance()->waitForDone();
         QApplication::processEvents();
     }
+    Gallery::advance(&scope, 500ms);
 }
 
 knowledge::KnowledgeShell *makeShell(UiScope &scope, bool compact, bool list, QList<KnowledgeItem> roots,

@@ -15,7 +15,9 @@ public:
 
     virtual ~WindowControl() = default;
 
-    // Sizes the window before it is first shown, centred on its screen when `centre` is set.
+    // Sizes the window before it is first shown. With `centre` it is centred on its screen and, on
+    // a screen too small for `size`, made as large as the screen's usable area holds with its frame
+    // (never below `minimumSize`).
     virtual void prepare(QSizeF size, bool centre, QSizeF minimumSize) = 0;
     virtual void setMinimumSize(QSizeF size) = 0;
     virtual void setFrame(QRectF frame) = 0;

@@ -14,11 +14,18 @@ QSize BottomSheetHandle::sizeHint() const {
     return QSize(ipx(36), ipx(4));
 }
 
-void BottomSheetHandle::paintEvent(QPaintEvent *) {
-    QPainter painter(this);
+void BottomSheetHandle::paintBar(QPainter &painter, QPointF topCentre, double scale,
+                                 const AppColors &colors) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(faded(colors().textTertiary, FadeLevel::soft));
-    const QRectF bar((width() - px(36)) / 2, (height() - px(4)) / 2, px(36), px(4));
-    painter.drawRoundedRect(bar, px(2), px(2));
+    painter.setBrush(faded(colors.textTertiary, FadeLevel::soft));
+    painter.drawRoundedRect(QRectF(topCentre.x() - 18 * scale, topCentre.y(), 36 * scale, 4 * scale),
+                            2 * scale, 2 * scale);
+    painter.restore();
+}
+
+void BottomSheetHandle::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    paintBar(painter, QPointF(width() / 2.0, (height() - px(4)) / 2), scale(), colors());
 }

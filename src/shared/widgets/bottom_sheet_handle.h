@@ -2,6 +2,8 @@
 
 #include "shared/widgets/kit_widget.h"
 
+class QPainter;
+
 // The rounded grip bar at the top of a bottom sheet, centred in the width it is given.
 class BottomSheetHandle final : public KitWidget {
     Q_OBJECT
@@ -10,6 +12,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // The bar with its top edge centred at `topCentre`, for a sheet that paints its own handle.
+    static void paintBar(QPainter &painter, QPointF topCentre, double scale, const AppColors &colors);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

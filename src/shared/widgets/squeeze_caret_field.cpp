@@ -118,6 +118,17 @@ void SqueezeCaretField::setHintStyle(std::optional<TextStyle> style) {
     m_hint->update();
 }
 
+void SqueezeCaretField::setTextStyle(const TextStyle &style, double caretHeight) {
+    m_options.style = style;
+    m_options.caretHeight = caretHeight;
+    AnimatedSqueezeCaret::Options caret = m_caret->options();
+    caret.height = caretHeight;
+    m_caret->setOptions(caret);
+    applyTextStyle();
+    placeLayers();
+    m_hint->update();
+}
+
 void SqueezeCaretField::setEditorStyleSheet(const QString &sheet) {
     if (sheet == m_callerStyleSheet) return;
     m_callerStyleSheet = sheet;

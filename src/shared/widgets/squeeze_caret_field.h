@@ -40,6 +40,8 @@ public:
     void setHintText(const QString &hint);
     const QString &hintText() const { return m_options.hintText; }
     void setHintStyle(std::optional<TextStyle> style);
+    // The text's look and the caret's height, for a field whose look follows the window's width.
+    void setTextStyle(const TextStyle &style, double caretHeight);
     // The caller's own rules for the editor (its colours, say), kept under the field's font rule
     // whenever that is written again.
     void setEditorStyleSheet(const QString &sheet);

@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -39,6 +42,17 @@ namespace {
 
 // Bounded polls: the window manager answers in its own time.
 constexpr int kSettleLimitMs = 30000;
+
+// Whether `condition` comes to hold while the window manager has its say. Unlike QTRY_*, whose
+// failures gtest never hears of, the answer is the test's to assert.
+bool eventually(const std::function<bool()> &condition) {
+    QDeadlineTimer limit(kSettleLimitMs);
+    while (!condition()) {
+        if (limit.hasExpired()) return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
 
 class RealWindowPlacement : public ::testing::Test {
 protected:
@@ -71,7 +85,8 @@ protected:
     // Mapped, decorated and placed by the manager: its frame is wider than its content.
     static void waitUntilFramed(QMainWindow &window) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, kSettleLimitMs));
-        QTRY_VERIFY_WITH_TIMEOUT(window.frameGeometry().size() != window.size(), kSettleLimitMs);
+        EXPECT_TRUE(eventually([&] { return window.frameGeometry().size() != window.size(); }))
+            << "never framed";
     }
 
     // The save that follows the last move or resize, as the running program would make it.
@@ -94,8 +109,8 @@ TEST_F(RealWindowPlacement, TenStartsLeaveTheWindowWhereAndAsLargeAsTheUserLeftI
     const QRect wanted(140, 90, 1010, 690);
     first->window->move(wanted.topLeft());
     first->window->resize(wanted.size());
-    QTRY_COMPARE_WITH_TIMEOUT(first->window->pos(), wanted.topLeft(), kSettleLimitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(first->window->size(), wanted.size(), kSettleLimitMs);
+    EXPECT_TRUE(eventually([&] { return first->window->pos() == wanted.topLeft(); }));
+    EXPECT_TRUE(eventually([&] { return first->window->size() == wanted.size(); }));
     const auto saved = capture(*first);
     ASSERT_TRUE(saved);
     EXPECT_EQ(QRectF(*saved->x, *saved->y, saved->width, saved->height), QRectF(wanted));
@@ -108,6 +123,60 @@ TEST_F(RealWindowPlacement, TenStartsLeaveTheWindowWhereAndAsLargeAsTheUserLeftI
         EXPECT_EQ(run->window->size(), wanted.size());
         EXPECT_EQ(run->window->frameGeometry(), frameOnScreen);
         EXPECT_EQ(capture(*run), saved);
+    }
+}
+
+// A window opened centred (nothing stored, or a size without a position) is never larger than its
+// screen's usable area with its frame, and stands in the middle of it; a size that fits is kept.
+// ctest runs this on screens of 1600 × 1000, 1024 × 768 and 800 × 600.
+TEST_F(RealWindowPlacement, ACentredWindowFitsItsScreenFrameAndAll) {
+    struct Case {
+        const char *name;
+        std::optional<QSizeF> stored;
+    };
+    const Case cases[] = {
+        {"nothing stored", std::nullopt},
+        {"a size without a position", QSizeF(1200, 800)},
+        {"a size larger than any screen", QSizeF(2400, 1600)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stored) {
+            DesktopSessionStore store(*m_database);
+            ASSERT_TRUE(database_test::await(store.load()));
+            const WindowPlacement placement{.x = std::nullopt,
+                                            .y = std::nullopt,
+                                            .width = c.stored->width(),
+                                            .height = c.stored->height(),
+                                            .maximized = false,
+                                            .fullscreen = false};
+            ASSERT_TRUE(database_test::await(store.saveWindowPlacement(placement)));
+        }
+        auto run = start();
+        const QRect area = run->window->screen()->availableGeometry();
+        const QSize asked = c.stored ? c.stored->toSize() : QSize(1200, 800);
+        EXPECT_TRUE(eventually([&] { return area.contains(run->window->frameGeometry()); }))
+            << "the frame stands outside the usable area";
+        const QRect frame = run->window->frameGeometry();
+        const QSize margins = frame.size() - run->window->size();
+        EXPECT_EQ(run->window->size(), asked.boundedTo(area.size() - margins));
+        // Centred before it is framed, a window that fits stands lower by half its frame's extra.
+        EXPECT_LE(std::abs(frame.center().x() - area.center().x()), margins.width() / 2 + 1);
+        EXPECT_LE(std::abs(frame.center().y() - area.center().y()), margins.height() / 2 + 1);
+        // What is saved is what shows, and it comes back there.
+        const auto saved = capture(*run);
+        ASSERT_TRUE(saved);
+        ASSERT_TRUE(saved->x && saved->y);
+        EXPECT_EQ(QRectF(*saved->x, *saved->y, saved->width, saved->height),
+                  QRectF(frame.topLeft(), run->window->size()));
+        run.reset();
+        auto again = start();
+        EXPECT_EQ(again->window->frameGeometry(), frame);
+        again.reset();
+        // The next case starts from a store of its own.
+        database_test::settle(*m_database);
+        m_database = std::make_unique<AppDatabase>(
+            m_folder.filePath(QStringLiteral("tarnel-%1.sqlite").arg(QString::fromLatin1(c.name))));
     }
 }
 

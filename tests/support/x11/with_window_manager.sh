@@ -2,6 +2,7 @@
 # Runs a test program on a private X server with a real window manager, so that what only a
 # window manager does (frames, placement, reparenting) is part of the test.
 #   with_window_manager.sh PROGRAM [ARGS...]
+# TARNEL_X11_SCREEN sets the screen's size (default 1600x1000).
 # Exits 77 (skipped) when the machine has no Xvfb or openbox.
 set -eu
 for tool in Xvfb openbox xprop; do
@@ -23,7 +24,7 @@ unset WAYLAND_DISPLAY XDG_CURRENT_DESKTOP
 
 # The server picks a free display number and writes it to the pipe.
 mkfifo "$area/display"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$area/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${TARNEL_X11_SCREEN:-1600x1000}x24" -nolisten tcp 3>"$area/display" >/dev/null 2>&1 &
 server=$!
 read -r number <"$area/display"
 export DISPLAY=":$number"

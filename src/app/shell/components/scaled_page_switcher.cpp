@@ -1,33 +1,15 @@
 #include "app/shell/components/scaled_page_switcher.h"
 
+#include "shared/animations/live_scale_layer.h"
 #include "shared/utils/easing.h"
 #include "shared/widgets/held_updates.h"
-#include "shared/widgets/painted_layer.h"
-
-#include <QPainter>
 
 ScaledPageSwitcher::ScaledPageSwitcher(QWidget *parent)
-    : KitWidget(parent),
-      m_overlay(new PaintedLayer([this](QPainter &painter) { paintOverlay(painter); }, this)) {
-    m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_overlay->hide();
+    : KitWidget(parent), m_overlay(new LiveScaleLayer([this] { return currentScale(); },
+                                                      [this] { return colors().background; }, this)) {
     m_controller.setValue(1.0);
     connect(&m_controller, &AnimationController::ticked, m_overlay, qOverload<>(&QWidget::update));
-    connect(&m_controller, &AnimationController::finished, this, [this] {
-        m_overlay->hide();
-        m_snapshot = {};
-    });
-}
-
-// Draws the entering page's snapshot at the current scale over the live page.
-void ScaledPageSwitcher::paintOverlay(QPainter &painter) const {
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.fillRect(rect(), colors().background);
-    const double s = currentScale();
-    painter.translate(width() / 2.0, height() / 2.0);
-    painter.scale(s, s);
-    painter.translate(-width() / 2.0, -height() / 2.0);
-    painter.drawPixmap(rect(), m_snapshot);
+    connect(&m_controller, &AnimationController::finished, m_overlay, &LiveScaleLayer::stop);
 }
 
 double ScaledPageSwitcher::currentScale() const {
@@ -42,7 +24,7 @@ void ScaledPageSwitcher::setPages(const QList<QWidget *> &pages) {
         page->setVisible(false);
     }
     if (QWidget *shown = m_pages.value(m_index)) shown->setVisible(true);
-    m_overlay->raise();
+    if (m_overlay->view()) m_overlay->raise();
 }
 
 void ScaledPageSwitcher::setIndex(int index) {
@@ -55,15 +37,12 @@ void ScaledPageSwitcher::setIndex(int index) {
     // its updates that Qt puts on a widget for that moment: it would scale in and stay blank.
     HeldUpdates::release(shown);
     if (!shown || !isVisible() || size().isEmpty()) return;
-    m_snapshot = shown->grab();
-    m_overlay->setGeometry(rect());
-    m_overlay->raise();
-    m_overlay->show();
+    m_overlay->start(shown);
     m_controller.forward();
 }
 
 void ScaledPageSwitcher::resizeEvent(QResizeEvent *) {
     for (QWidget *page : m_pages)
         page->setGeometry(rect());
-    m_overlay->setGeometry(rect());
+    if (m_overlay->view()) m_overlay->setGeometry(rect());
 }

@@ -4,12 +4,11 @@
 #include "shared/widgets/kit_widget.h"
 
 #include <QList>
-#include <QPixmap>
 
-class QPainter;
+class LiveScaleLayer;
 
 // Keeps every page built and shows the one at the index; a newly shown page scales in from
-// 0.96 to 1 over 450 ms (drawn from a snapshot, so the live page is never scaled).
+// 0.96 to 1 over 450 ms, drawn as it is at each frame over the page itself, which keeps its size.
 class ScaledPageSwitcher : public KitWidget {
     Q_OBJECT
 public:
@@ -30,11 +29,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void paintOverlay(QPainter &painter) const;
-
     QList<QWidget *> m_pages;
     int m_index = 0;
     AnimationController m_controller{kDuration};
-    QWidget *m_overlay;
-    QPixmap m_snapshot;
+    LiveScaleLayer *m_overlay;
 };

@@ -26,10 +26,28 @@ void CompletionRing::setProgress(double progress) {
     if (target == m_target) {
         return;
     }
-    m_from = shownProgress();
+    m_from = m_shown ? shownProgress() : 0;
     m_target = target;
-    m_animation->forward();
+    if (m_shown) m_animation->forward();
     update();
+}
+
+void CompletionRing::showEvent(QShowEvent *event) {
+    KitWidget::showEvent(event);
+    if (m_shown) return;
+    m_shown = true;
+    m_from = 0;
+    if (m_target > 0) m_animation->forward();
+}
+
+void CompletionRing::hideEvent(QHideEvent *event) {
+    KitWidget::hideEvent(event);
+    // Hidden by its holder (nothing to show), not with the window or a page: shown again it is a
+    // new ring, which fills from 0.
+    if (!isHidden()) return;
+    m_shown = false;
+    m_animation->stop();
+    m_animation->setValue(0);
 }
 
 void CompletionRing::setColors(const QColor &color, const QColor &trackColor) {

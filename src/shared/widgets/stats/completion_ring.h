@@ -9,7 +9,8 @@ class AnimationController;
 class QPainter;
 
 // A ring that fills clockwise from the top as a share of something is done, with a label in its
-// middle. A new share runs there over 550 ms from what is shown at that moment.
+// middle. It fills from 0 over 550 ms when it is first shown (again after it was hidden itself);
+// a later share runs there from what is shown at that moment.
 class CompletionRing final : public KitWidget {
     Q_OBJECT
 public:
@@ -35,9 +36,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     AnimationController *m_animation;
+    // Until the ring is on screen its share only waits: the fill plays where it can be seen.
+    bool m_shown = false;
     double m_from = 0;
     double m_target = 0;
     QColor m_color;

@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QPainter>
+#include <QScreen>
+#include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -30,6 +35,33 @@ private:
     };
     QWidget *m_content = nullptr;
 };
+
+// A page in one colour that can change.
+class PlainPage final : public QWidget {
+public:
+    explicit PlainPage(QColor colour) : m_colour(colour) {}
+    void setColour(QColor colour) {
+        m_colour = colour;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_colour); }
+
+private:
+    QColor m_colour;
+};
+
+// Whether `condition` comes to hold while the event loop runs; the limit only guards against a
+// hang (QTRY_* would not tell gtest of a failure).
+bool eventually(const std::function<bool()> &condition) {
+    QDeadlineTimer limit(20000);
+    while (!condition()) {
+        if (limit.hasExpired()) return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
 
 TEST(ScaledPageSwitcherTest, KeepsEveryPageAndScalesTheNewlyShownOneIn) {
     ManualClock clock;
@@ -60,6 +92,71 @@ TEST(ScaledPageSwitcherTest, KeepsEveryPageAndScalesTheNewlyShownOneIn) {
         // The page already shown plays nothing.
         switcher.setIndex(2);
         EXPECT_FALSE(switcher.isAnimating());
+    }
+    AnimationClock::set(nullptr);
+}
+
+// What changes on the entering page while it scales in shows at once, at the scale of the moment.
+TEST(ScaledPageSwitcherTest, TheScaleInDrawsThePageAsItIsNow) {
+    ManualClock clock;
+    AnimationClock::set(&clock);
+    {
+        ScaledPageSwitcher switcher;
+        switcher.setAttribute(Qt::WA_DontShowOnScreen);
+        switcher.resize(400, 300);
+        auto *entering = new PlainPage(Qt::red);
+        switcher.setPages({new QWidget, entering});
+        switcher.show();
+        switcher.setIndex(1);
+        clock.advance(std::chrono::milliseconds(40));
+        ASSERT_TRUE(switcher.isAnimating());
+        ASSERT_LT(switcher.currentScale(), 0.99);
+        entering->setColour(Qt::blue);
+        const QImage picture = switcher.grab().toImage();
+        EXPECT_EQ(picture.pixelColor(200, 150), QColor(Qt::blue)) << "a picture of the page as it was";
+        // The page is drawn smaller: its corner is the background's.
+        EXPECT_NE(picture.pixelColor(1, 1), QColor(Qt::blue));
+    }
+    AnimationClock::set(nullptr);
+}
+
+// In a window on screen, each frame of the scale-in reaches the screen at the scale of that
+// moment, and so does a change of the page meanwhile; a picture made by rendering the switcher
+// would show this even if the frames never did.
+TEST(ScaledPageSwitcherTest, EachFrameOfTheScaleInReachesTheScreen) {
+    ManualClock clock;
+    AnimationClock::set(&clock);
+    {
+        QWidget window;
+        window.resize(400, 300);
+        auto *switcher = new ScaledPageSwitcher(&window);
+        switcher->setGeometry(window.rect());
+        auto *entering = new PlainPage(Qt::red);
+        switcher->setPages({new PlainPage(Qt::green), entering});
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const auto onScreen = [&](QPoint at) {
+            return window.screen()->grabWindow(window.winId()).toImage().pixelColor(at);
+        };
+        // At 0.96 the page leaves 8 px bare at each side; past 0.98 it covers x = 5.
+        const QPoint nearTheEdge(5, 150);
+        switcher->setIndex(1);
+        ASSERT_LT(switcher->currentScale(), 0.97);
+        EXPECT_TRUE(eventually([&] { return onScreen(QPoint(200, 150)) == QColor(Qt::red); }));
+        EXPECT_NE(onScreen(nearTheEdge), QColor(Qt::red));
+
+        // The clock stands still from here: what the screen shows next comes from the frames.
+        clock.advance(std::chrono::milliseconds(90));
+        ASSERT_GT(switcher->currentScale(), 0.98);
+        ASSERT_LT(switcher->currentScale(), 0.99) << "the scale overshoots 1 later on";
+        EXPECT_TRUE(eventually([&] { return onScreen(nearTheEdge) == QColor(Qt::red); }));
+        entering->setColour(Qt::blue);
+        EXPECT_TRUE(eventually([&] { return onScreen(QPoint(200, 150)) == QColor(Qt::blue); }));
+        EXPECT_NE(onScreen(QPoint(0, 0)), QColor(Qt::blue)) << "the page drawn at full size before its end";
+
+        clock.advance(std::chrono::milliseconds(360));
+        ASSERT_FALSE(switcher->isAnimating());
+        EXPECT_TRUE(eventually([&] { return onScreen(QPoint(0, 0)) == QColor(Qt::blue); }));
     }
     AnimationClock::set(nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "features/search/presentation/widgets/search_content.h"
 #include "features/tags/presentation/tags_rig.h"
+#include "shared/widgets/bottom_sheet_handle.h"
 #include "shared/widgets/desktop_page_overlay.h"
 #include "shared/widgets/overlays/modal_bottom_sheet.h"
 
@@ -132,6 +133,20 @@ TEST(SearchOverlayLookTest, TheSheetHasCornersOf24ABorderOnTopAndSidesAndAShadow
             const int above = qAlpha(picture.pixel(x, box.top() - qRound(3 * scale)));
             EXPECT_GT(above, far + 4) << "a shadow above the sheet darkens the barrier";
         }
+    }
+}
+
+// The handle stands 8 px below the sheet's top edge, as on every sheet of the app.
+TEST(SearchOverlayLookTest, TheSheetsHandleStandsEightPixelsBelowItsTopEdge) {
+    for (const double scale : kScales) {
+        SCOPED_TRACE(scale);
+        TagsRig rig({});
+        OpenSearch search(rig, AppThemeBuilder::lightTheme(), scale, 400, SearchContext::tags);
+        auto *sheet = qobject_cast<ModalBottomSheet *>(search.entry);
+        ASSERT_TRUE(sheet);
+        const auto *handle = sheet->findChild<BottomSheetHandle *>();
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(handle->mapTo(sheet, QPoint()).y() - sheet->sheetRect().top(), qRound(8 * scale));
     }
 }
 

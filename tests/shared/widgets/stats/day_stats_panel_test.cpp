@@ -107,6 +107,9 @@ TEST_F(DayStatsPanelTest, ShowsWhatTheDayHolds) {
         EXPECT_EQ(panel->texts(), k.texts);
         EXPECT_EQ(panel->ring()->isVisibleTo(panel), k.ring);
         if (k.ring) {
+            // The ring fills once it is on screen.
+            scope.setAttribute(Qt::WA_DontShowOnScreen);
+            scope.show();
             clock.advance(600ms);
             const QImage image = panel->ring()->grab().toImage();
             // The arc starts at the top: its first stretch is drawn in the ring's colour.
@@ -179,6 +182,8 @@ TEST_F(DayStatsPanelTest, LargeNewDataIsIndexedOffTheUiThread) {
 
 TEST_F(DayStatsPanelTest, RingWaitsForAnimateAndFillsFromWhatItShows) {
     auto *panel = make({}, plannedActivities(4, 2));
+    scope.setAttribute(Qt::WA_DontShowOnScreen);
+    scope.show();
     panel->setAnimate(false);
     clock.advance(600ms);
     EXPECT_DOUBLE_EQ(panel->ring()->shownProgress(), 0);
@@ -195,6 +200,35 @@ TEST_F(DayStatsPanelTest, RingWaitsForAnimateAndFillsFromWhatItShows) {
     panel->setDay(kDay, plannedActivities(4, 4), {});
     clock.advance(16ms);
     EXPECT_GT(panel->ring()->shownProgress(), 0.5);
+}
+
+// The ring fills where it can be seen: data that arrives before the panel is shown waits, and a
+// ring its panel hid (nothing planned) fills from 0 again when something is.
+TEST_F(DayStatsPanelTest, TheRingFillsWhenFirstShownNotWhenItGetsItsData) {
+    auto *panel = make({}, plannedActivities(4, 2));
+    clock.advance(600ms);
+    EXPECT_DOUBLE_EQ(panel->ring()->shownProgress(), 0) << "filled before it was shown";
+
+    scope.setAttribute(Qt::WA_DontShowOnScreen);
+    scope.show();
+    clock.advance(275ms);
+    EXPECT_GT(panel->ring()->shownProgress(), 0.25);
+    EXPECT_LT(panel->ring()->shownProgress(), 0.5);
+    clock.advance(275ms);
+    EXPECT_DOUBLE_EQ(panel->ring()->shownProgress(), 0.5);
+
+    // Hiding the window or a page around it is not a new ring: shown again, it stays full.
+    scope.hide();
+    scope.show();
+    EXPECT_DOUBLE_EQ(panel->ring()->shownProgress(), 0.5);
+
+    panel->setDay(kDay, {}, {});
+    EXPECT_FALSE(panel->ring()->isVisible());
+    panel->setDay(kDay, plannedActivities(2, 2), {});
+    ASSERT_TRUE(panel->ring()->isVisible());
+    EXPECT_DOUBLE_EQ(panel->ring()->shownProgress(), 0);
+    clock.advance(550ms);
+    EXPECT_DOUBLE_EQ(panel->ring()->shownProgress(), 1);
 }
 
 TEST_F(DayStatsPanelTest, FullStatisticsAnswersMouseAndKeys) {

@@ -22,6 +22,8 @@ constexpr double kSide = 16;
 constexpr double kDialogTop = 16;
 constexpr double kSheetTop = 8;
 constexpr double kGap = 8;
+// Above the sheet's handle, as every sheet of the app has.
+constexpr double kAboveHandle = 8;
 
 // No row is wider than the dialog or than the sheet of a compact window.
 constexpr double kWidestRow = 600;
@@ -155,8 +157,9 @@ void SearchContent::place() {
     int y = 0;
     if (m_handle) {
         const QSize handle = m_handle->sizeHint();
-        m_handle->setGeometry((width() - handle.width()) / 2, 0, handle.width(), handle.height());
-        y = handle.height();
+        y = ipx(kAboveHandle);
+        m_handle->setGeometry((width() - handle.width()) / 2, y, handle.width(), handle.height());
+        y += handle.height();
     }
     y += ipx(m_options.isSheet ? kSheetTop : kDialogTop);
     const int side = ipx(kSide);

@@ -249,6 +249,40 @@ TEST(KnowledgeBasePageTest, EverySwitchReplacesTheViewAndReplaysTheScaleIn) {
     EXPECT_GT(page.shell()->graphView()->cooling().temperature(), 100) << "a fresh, hot layout";
 }
 
+// The first view scales in as every switch's does, in both shells and when a new width makes the
+// other shell; and what changes in the view meanwhile shows in the scale-in at once.
+TEST(KnowledgeBasePageTest, TheFirstViewScalesInAndTheScaleInDrawsTheViewAsItIsNow) {
+    for (const int width : {900, 400}) {
+        SCOPED_TRACE(width);
+        KnowledgePageRig rig(fourPages());
+        KnowledgeBasePage &page = rig.page(width);
+        EXPECT_TRUE(page.shell()->isScalingIn());
+        EXPECT_LT(page.shell()->currentScale(), 0.97);
+        rig.clock.advance(120ms);
+        processPendingEvents();
+        ASSERT_TRUE(page.shell()->isScalingIn());
+
+        // A renamed page reaches the picture of the running scale-in without the clock moving.
+        const QImage before = rig.scope->grab().toImage();
+        QList<KnowledgeItem> renamed = rig.stored();
+        renamed[0] = renamed[0].copyWith({.title = QString("A title long enough to be seen")});
+        rig.knowledgeRepository.replaceAll(renamed);
+        rig.settle();
+        ASSERT_TRUE(page.shell()->isScalingIn());
+        EXPECT_TRUE(rig.scope->grab().toImage() != before)
+            << "the scale-in shows a picture of the view before";
+
+        rig.clock.advance(460ms);
+        processPendingEvents();
+        EXPECT_FALSE(page.shell()->isScalingIn());
+        EXPECT_DOUBLE_EQ(page.shell()->currentScale(), 1.0);
+
+        rig.scope->resize(width >= 600 ? 400 : 900, 700);
+        processPendingEvents();
+        EXPECT_TRUE(page.shell()->isScalingIn()) << "the other shell's first view";
+    }
+}
+
 TEST(KnowledgeBasePageTest, ACompactPageWithoutTopLevelPagesShowsTheEmptyStateWhoseButtonCreates) {
     KnowledgePageRig rig(
         QList<KnowledgeItem>{knowledgePage("child", {.id = {}, .parentId = QString("gone")})});

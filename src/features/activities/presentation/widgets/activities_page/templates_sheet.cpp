@@ -4,6 +4,7 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_overlay.h"
 #include "shared/widgets/bottom_sheet_handle.h"
 #include "shared/widgets/overlays/modal_bottom_sheet.h"
+#include "shared/widgets/overlays/overlay_host.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -15,8 +16,10 @@ ModalBottomSheet *showActivityTemplatesSheet(QWidget *context, ActivityTemplates
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("ActivityTemplatesSheet"));
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 8, 0, 0);
-    column->setSpacing(8);
+    // 8 above and below the handle, at the scale of the layer the sheet opens on.
+    const int gap = qRound(8 * UiScope::scaleFor(OverlayHost::of(context)));
+    column->setContentsMargins(0, gap, 0, 0);
+    column->setSpacing(gap);
     column->addWidget(new BottomSheetHandle(content), 0, Qt::AlignHCenter);
     // The sheet is known only once it is shown; the panel's actions reach it through this.
     auto sheet = std::make_shared<QPointer<ModalBottomSheet>>();

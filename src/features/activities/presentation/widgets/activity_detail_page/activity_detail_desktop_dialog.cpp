@@ -1,5 +1,6 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_desktop_dialog.h"
 
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_breakpoints.h"
 #include "shared/widgets/desktop_page_overlay.h"
 #include "shared/widgets/ui_scope.h"
 
@@ -38,6 +39,7 @@ ActivityDetailDesktopDialog::ActivityDetailDesktopDialog(ActivityDetailDependenc
 void ActivityDetailDesktopDialog::environmentChanged() {
     KitWidget::environmentChanged();
     if (!m_scope) return;
+    followWindowWidth();
     // Only a look set above counts: on its way to the overlay the dialog passes through frames that
     // are not in the window yet, and those would answer the default look.
     for (const QWidget *w = parentWidget(); w; w = w->parentWidget()) {
@@ -50,6 +52,13 @@ void ActivityDetailDesktopDialog::environmentChanged() {
 
 void ActivityDetailDesktopDialog::resizeEvent(QResizeEvent *) {
     m_overlay->setGeometry(rect());
+    followWindowWidth();
+}
+
+// The panel stays a panel, but the form inside takes the look of the window's width: read outside
+// the panel's own scale.
+void ActivityDetailDesktopDialog::followWindowWidth() {
+    if (m_host && window() != this) m_host->setDesktop(isActivityDetailDesktop(this));
 }
 
 void ActivityDetailDesktopDialog::close() {

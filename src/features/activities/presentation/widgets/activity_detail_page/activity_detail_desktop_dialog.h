@@ -32,10 +32,11 @@ protected:
 private:
     void close();
     void dismiss();
+    void followWindowWidth();
 
     std::function<void()> m_close;
     UiScope *m_scope = nullptr;
     DesktopPageOverlay *m_overlay;
-    ActivityDetailFormHost *m_host;
+    ActivityDetailFormHost *m_host = nullptr;
     bool m_pressedOutside = false;
 };

@@ -100,31 +100,39 @@ QLabel *errorLabel(KitWidget *owner) {
 
 } // namespace
 
-ActivityTitleField::ActivityTitleField(bool desktop, QWidget *parent) : KitWidget(parent) {
+ActivityTitleField::ActivityTitleField(bool desktop, QWidget *parent)
+    : KitWidget(parent), m_desktop(desktop) {
     setObjectName(QStringLiteral("titleField"));
     const ActivityDetailTexts &texts = ActivityDetailTexts::forLocale(locale().name());
     m_line = new QLineEdit;
     m_line->setObjectName(QStringLiteral("title"));
     m_line->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
-    const TextStyle style = desktop
-                                ? theme().text.displaySmall.withWeight(700).withColor(colors().textPrimary)
-                                : theme().text.bodyLarge.withColor(colors().textPrimary);
     m_field = new SqueezeCaretField(m_line,
-                                    {.style = style,
-                                     .caretColor = colors().textPrimary,
-                                     .caretHeight = desktop ? 34.0 : 20.0,
-                                     .hintText = texts.enterTitle},
-                                    this);
+                                    {.caretColor = colors().textPrimary, .hintText = texts.enterTitle}, this);
     m_error = errorLabel(this);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(desktop ? QMargins(ipx(2), ipx(8), ipx(2), ipx(8))
-                                       : QMargins(ipx(16), ipx(16), ipx(16), ipx(16)));
     column->setSpacing(ipx(4));
     column->addWidget(m_field);
     column->addWidget(m_error);
     setFocusProxy(m_line);
+    applyLook();
     // The message goes with the next edit, as the sheets' errors do.
     connect(m_line, &QLineEdit::textEdited, this, [this] { setError(std::nullopt); });
+}
+
+void ActivityTitleField::setDesktop(bool desktop) {
+    if (desktop == m_desktop) return;
+    m_desktop = desktop;
+    applyLook();
+}
+
+void ActivityTitleField::applyLook() {
+    const TextStyle style = m_desktop
+                                ? theme().text.displaySmall.withWeight(700).withColor(colors().textPrimary)
+                                : theme().text.bodyLarge.withColor(colors().textPrimary);
+    m_field->setTextStyle(style, m_desktop ? 34.0 : 20.0);
+    layout()->setContentsMargins(m_desktop ? QMargins(ipx(2), ipx(8), ipx(2), ipx(8))
+                                           : QMargins(ipx(16), ipx(16), ipx(16), ipx(16)));
 }
 
 QString ActivityTitleField::text() const {
@@ -173,17 +181,28 @@ ActivityDescriptionField::ActivityDescriptionField(bool desktop, QWidget *parent
                                     this);
     m_error = errorLabel(this);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(desktop ? QMargins(ipx(2), ipx(8), ipx(2), ipx(8))
-                                       : QMargins(ipx(16), ipx(16), ipx(16), ipx(16)));
     column->setSpacing(ipx(4));
     column->addWidget(m_field);
     column->addWidget(m_error);
+    applyMargins();
     setFocusProxy(m_edit);
     connect(m_edit, &QPlainTextEdit::textChanged, this, [this] {
         setError(std::nullopt);
         fitHeight();
     });
     fitHeight();
+}
+
+void ActivityDescriptionField::setDesktop(bool desktop) {
+    if (desktop == m_desktop) return;
+    m_desktop = desktop;
+    applyMargins();
+    fitHeight();
+}
+
+void ActivityDescriptionField::applyMargins() {
+    layout()->setContentsMargins(m_desktop ? QMargins(ipx(2), ipx(8), ipx(2), ipx(8))
+                                           : QMargins(ipx(16), ipx(16), ipx(16), ipx(16)));
 }
 
 void ActivityDescriptionField::fitHeight() {
@@ -324,7 +343,7 @@ ActivityDetailDateSection::ActivityDetailDateSection(Values values, Callbacks ca
         return callbacks.formatTime ? callbacks.formatTime(*time) : DateTimeText::timeText(time);
     };
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(desktop ? QMargins() : QMargins(0, ipx(2), 0, ipx(2)));
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     const AppIcon timeIcon = desktop ? ActivityDetailIcons::kClock : ActivityDetailIcons::kHourglass;
     struct Card {

@@ -52,11 +52,17 @@ public:
     // None hides the message.
     void setError(std::optional<QString> message);
     std::optional<QString> error() const;
+    // The look changes in place: the text, caret, selection and undo steps stay.
+    void setDesktop(bool desktop);
+    bool isDesktop() const { return m_desktop; }
 
 protected:
     void retranslate() override;
 
 private:
+    void applyLook();
+
+    bool m_desktop;
     QLineEdit *m_line;
     SqueezeCaretField *m_field;
     QLabel *m_error;
@@ -72,12 +78,16 @@ public:
     void setText(const QString &text);
     void setError(std::optional<QString> message);
     std::optional<QString> error() const;
+    // As the title's: only the look changes.
+    void setDesktop(bool desktop);
+    bool isDesktop() const { return m_desktop; }
 
 protected:
     void retranslate() override;
 
 private:
     void fitHeight();
+    void applyMargins();
 
     bool m_desktop;
     QPlainTextEdit *m_edit;

@@ -83,6 +83,21 @@ void ActivityDetailFormContent::setValues(Values values) {
     present(std::move(values), !m_built);
 }
 
+void ActivityDetailFormContent::setDesktop(bool desktop) {
+    if (desktop == m_desktop) return;
+    m_desktop = desktop;
+    m_column->setSpacing(ipx(getActivityDetailSectionSpacing(desktop)));
+    if (m_title) m_title->setDesktop(desktop);
+    if (m_description) m_description->setDesktop(desktop);
+    if (!m_built) return;
+    m_rebuildPrimary = true;
+    present(m_values, true);
+    m_rebuildPrimary = false;
+    // Shown now rather than when the layout gets round to it, so the new look can be measured at once.
+    for (QWidget *section : std::as_const(m_sections))
+        section->show();
+}
+
 void ActivityDetailFormContent::retranslate() {
     if (!m_built) return;
     if (auto *primary = qobject_cast<ActivityDetailFormGroup *>(m_sections.value(int(S::primary)));
@@ -110,7 +125,7 @@ void ActivityDetailFormContent::present(Values values, bool everything) {
         const S section = order[i];
         QWidget *current = m_sections.value(int(section));
         // The title and description live on in their section, which is never built twice.
-        const bool inPlace = current && (section == S::primary || !everything) &&
+        const bool inPlace = current && ((section == S::primary && !m_rebuildPrimary) || !everything) &&
                              (!changed(section, before, m_values) ||
                               (section == S::recurrence && m_recurrenceEditor &&
                                before.state.selectedPeriodicity == m_values.state.selectedPeriodicity));
@@ -126,8 +141,13 @@ void ActivityDetailFormContent::present(Values values, bool everything) {
         }
         const QStringList path = FocusPath::of(current);
         int cursor = -1;
-        if (auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget()); line && !path.isEmpty())
+        int selectionStart = -1;
+        int selectionLength = 0;
+        if (auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget()); line && !path.isEmpty()) {
             cursor = line->cursorPosition();
+            selectionStart = line->selectionStart();
+            selectionLength = line->selectionLength();
+        }
         QWidget *built = build(section, m_values, before.state);
         built->setObjectName(QStringLiteral("section%1").arg(int(section)));
         ++m_lastRebuilds;
@@ -140,6 +160,14 @@ void ActivityDetailFormContent::present(Values values, bool everything) {
         }
         m_sections.insert(int(section), built);
         FocusPath::restore(built, path, cursor);
+        // A selection comes back with its caret at the end it was at.
+        if (auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            line && selectionLength > 0 && built->isAncestorOf(line)) {
+            if (cursor == selectionStart)
+                line->setSelection(selectionStart + selectionLength, -selectionLength);
+            else
+                line->setSelection(selectionStart, selectionLength);
+        }
     }
     m_order = order;
     if (m_bigIcon)
@@ -222,8 +250,12 @@ QWidget *ActivityDetailFormContent::build(S section, const Values &values,
 
 QWidget *ActivityDetailFormContent::buildPrimary(const Values &) {
     const ActivityDetailTexts &texts = ActivityDetailTexts::forLocale(locale().name());
-    if (!m_desktop) return new ActivityDetailFormGroup(texts.sectionMain, {m_title, m_description}, false);
-    auto *holder = new QWidget;
+    // Made inside the form, so the title and description never leave its window on their way.
+    if (!m_desktop) {
+        m_bigIcon = nullptr;
+        return new ActivityDetailFormGroup(texts.sectionMain, {m_title, m_description}, false, nullptr, this);
+    }
+    auto *holder = new QWidget(this);
     auto *column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(ipx(4));
@@ -556,7 +588,6 @@ QWidget *ActivityDetailFormContent::buildDangerZone() {
     content.tint = colors().error;
     content.label = m_desktop ? texts.activity : texts.deleteActivity;
     content.value = m_desktop ? texts.deleteAction : QString();
-    content.valueIcon = ActivityDetailIcons::kDelete;
     auto *row = new ActivityDetailRow(content, {.onTap = [this] { m_actions.deleteActivity(); }});
     row->setObjectName(QStringLiteral("deleteActivity"));
     return new ActivityDetailFormGroup(texts.sectionDangerZone, {row}, m_desktop);

@@ -42,6 +42,9 @@ public:
 
     void setValues(Values values);
     const Values &values() const { return m_values; }
+    // Builds every section again in the other look; the title and description move over as they
+    // are, and the keyboard stays on the control it was on.
+    void setDesktop(bool desktop);
     bool isDesktop() const { return m_desktop; }
     QList<ActivityDetailSection> shownSections() const { return m_order; }
     QWidget *section(ActivityDetailSection section) const { return m_sections.value(int(section)); }
@@ -79,6 +82,8 @@ private:
     QPointer<ActivityDescriptionField> m_description;
     bool m_desktop;
     bool m_built = false;
+    // The primary section is built again only for a change of look.
+    bool m_rebuildPrimary = false;
     Values m_values;
     QVBoxLayout *m_column;
     QHash<int, QWidget *> m_sections;

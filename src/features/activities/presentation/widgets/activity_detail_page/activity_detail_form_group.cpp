@@ -107,7 +107,7 @@ void ActivityDetailFormGroup::build(QList<QWidget *> entries) {
     if (!m_desktop) {
         m_card = new GroupCard(this);
         entryColumn = new QVBoxLayout(m_card);
-        entryColumn->setContentsMargins(0, ipx(2), 0, ipx(2));
+        entryColumn->setContentsMargins(0, 0, 0, 0);
         column->addWidget(m_card);
         holder = m_card;
     } else {

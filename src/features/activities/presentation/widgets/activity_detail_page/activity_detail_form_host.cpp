@@ -58,6 +58,11 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFixedSize(ipx(size), ipx(size));
     }
+    void setSize(double size) {
+        m_size = size;
+        setFixedSize(ipx(size), ipx(size));
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override {
@@ -100,6 +105,12 @@ public:
     DonePill(const QString &text, double height, QWidget *parent)
         : QPushButton(text, parent), m_height(height) {
         setCursor(Qt::PointingHandCursor);
+        // It paints itself whole; the scope's button rules would hold it at their own height.
+        setStyleSheet(QStringLiteral("QPushButton { min-height: 0px; padding: 0px; }"));
+    }
+    void setHeight(double height) {
+        m_height = height;
+        updateGeometry();
     }
     QSize sizeHint() const override {
         const double s = UiScope::scaleFor(this);
@@ -195,18 +206,12 @@ ActivityDetailFormHost::ActivityDetailFormHost(ActivityDetailDependencies depend
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    // Stops hard on the desktop and bounces elsewhere.
-    SmoothScrollBehavior::install(m_scroll, !desktop);
+    SmoothScrollBehavior::install(m_scroll);
     m_column = new QWidget(this);
     m_column->setAutoFillBackground(false);
     auto *outer = new QHBoxLayout(m_column);
-    const QMarginsF padding = getActivityDetailPadding(desktop);
-    outer->setContentsMargins(ipx(padding.left()), ipx(padding.top()), ipx(padding.right()),
-                              ipx(padding.bottom()));
     m_content = new ActivityDetailFormContent(*this, m_title, m_description, desktop, m_column);
-    // At most 680 px wide in the dialog, centred; as wide as the page otherwise.
-    if (desktop) m_content->setMaximumWidth(ipx(680));
-    outer->addWidget(m_content, 1, desktop ? Qt::AlignTop | Qt::AlignHCenter : Qt::AlignTop);
+    outer->addWidget(m_content, 1);
     m_scroll->setWidget(m_column);
     // The frame paints the background (or lets the dialog's panel show through), not the scroll area.
     m_column->setAutoFillBackground(false);
@@ -220,6 +225,7 @@ ActivityDetailFormHost::ActivityDetailFormHost(ActivityDetailDependencies depend
     m_band = new FloatingBand(this);
     m_closeButton = new CloseCircle(
         desktop ? 36 : 44, [this] { closeWithoutSaving(); }, this);
+    applyFrameLook();
 
     connect(m_cubit.get(), &StateHolder::stateChanged, this, &ActivityDetailFormHost::refresh);
     connect(&m_deps.activities, &StateHolder::stateChanged, this, &ActivityDetailFormHost::refresh);
@@ -293,6 +299,49 @@ void ActivityDetailFormHost::clearTabTitle() {
 void ActivityDetailFormHost::resizeEvent(QResizeEvent *) {
     m_scroll->setGeometry(rect());
     placeButtons();
+}
+
+void ActivityDetailFormHost::applyFrameLook() {
+    const bool desktop = m_frame.desktop;
+    // Stops hard on the desktop and bounces elsewhere.
+    if (SmoothScrollBehavior *behavior = SmoothScrollBehavior::of(m_scroll)) behavior->setBounces(!desktop);
+    auto *outer = static_cast<QHBoxLayout *>(m_column->layout());
+    const QMarginsF padding = getActivityDetailPadding(desktop);
+    outer->setContentsMargins(ipx(padding.left()), ipx(padding.top()), ipx(padding.right()),
+                              ipx(padding.bottom()));
+    // At most 680 px wide in the dialog, centred; as wide as the page otherwise.
+    m_content->setMaximumWidth(desktop ? ipx(680) : QWIDGETSIZE_MAX);
+    outer->setAlignment(m_content, desktop ? Qt::AlignTop | Qt::AlignHCenter : Qt::AlignTop);
+    static_cast<DonePill *>(m_doneButton)->setHeight(desktop ? 36 : 44);
+    static_cast<CloseCircle *>(m_closeButton)->setSize(desktop ? 36 : 44);
+}
+
+void ActivityDetailFormHost::setDesktop(bool desktop) {
+    if (desktop == m_frame.desktop || m_closing) return;
+    // Where the user was: the control with the keyboard and how far down the view it stood, or
+    // else how far the form was scrolled.
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && !m_content->isAncestorOf(focused)) focused = nullptr;
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    const double share = bar->maximum() > 0 ? double(bar->value()) / bar->maximum() : 0;
+    const int focusedAt = focused ? focused->mapTo(m_scroll->viewport(), QPoint()).y() : 0;
+
+    m_frame.desktop = desktop;
+    applyFrameLook();
+    m_content->setDesktop(desktop);
+    placeButtons();
+    update();
+    // The new look's heights are known once its layouts, nested three deep, have run.
+    for (int depth = 0; depth < 3; ++depth)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QWidget *now = QApplication::focusWidget();
+    if (focused && now && m_content->isAncestorOf(now)) {
+        const int top = now->mapTo(m_column, QPoint()).y();
+        bar->setValue(top -
+                      std::clamp(focusedAt, 0, std::max(0, m_scroll->viewport()->height() - now->height())));
+    } else {
+        bar->setValue(qRound(share * bar->maximum()));
+    }
 }
 
 void ActivityDetailFormHost::placeButtons() {

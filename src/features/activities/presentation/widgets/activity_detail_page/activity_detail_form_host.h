@@ -81,6 +81,10 @@ public:
     // a non-empty title that fails its checks shows why, and a desktop form with something to
     // save stores it first and then closes itself. True lets the container close now.
     bool requestDismiss();
+    // The look for the window's width now (desktop from 1,024 px), changed while the form is open;
+    // the container, its closing rules and everything typed stay.
+    void setDesktop(bool desktop);
+    bool isDesktop() const { return m_frame.desktop; }
     // The "Done" and close buttons.
     void done();
     void closeWithoutSaving();
@@ -160,6 +164,8 @@ private:
     void showLoopError();
     void pop();
     void placeButtons();
+    // Padding, width limit, scrolling and button sizes of the current look.
+    void applyFrameLook();
     // After a save that came back: close, or keep the input and say why the store refused it.
     void afterSave(const ActivityDetailSaveResult &result);
     // Closes the form after its save was stored, and the window if it was asked to close meanwhile.

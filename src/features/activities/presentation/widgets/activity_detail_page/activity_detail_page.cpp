@@ -1,5 +1,6 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_page.h"
 
+#include "features/activities/presentation/widgets/activity_detail_page/activity_detail_breakpoints.h"
 #include "shared/animations/page_navigator.h"
 
 #include <QKeyEvent>
@@ -11,7 +12,7 @@ ActivityDetailPage::ActivityDetailPage(ActivityDetailDependencies dependencies,
     setObjectName(QStringLiteral("ActivityDetailPage"));
     QPointer<ActivityDetailPage> self(this);
     m_host = new ActivityDetailFormHost(std::move(dependencies), std::move(inputs),
-                                        {.desktop = false,
+                                        {.desktop = isActivityDetailDesktop(parent),
                                          .autoSaveOnClose = false,
                                          .pop =
                                              [self] {
@@ -48,6 +49,13 @@ ActivityDetailFormHost::Inputs ActivityDetailPage::inputsFromRouteExtra(const QV
 
 void ActivityDetailPage::resizeEvent(QResizeEvent *) {
     m_host->setGeometry(rect());
+    // Only in its window does the page know the window's width.
+    if (m_host && window() != this) m_host->setDesktop(isActivityDetailDesktop(this));
+}
+
+void ActivityDetailPage::environmentChanged() {
+    KitWidget::environmentChanged();
+    if (m_host && window() != this) m_host->setDesktop(isActivityDetailDesktop(this));
 }
 
 void ActivityDetailPage::keyPressEvent(QKeyEvent *event) {

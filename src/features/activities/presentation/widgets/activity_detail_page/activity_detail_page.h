@@ -19,7 +19,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void environmentChanged() override;
 
 private:
-    ActivityDetailFormHost *m_host;
+    ActivityDetailFormHost *m_host = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_picker_sheet.h"
 
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_icons.h"
+#include "shared/widgets/bottom_sheet_handle.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/instant_pressed_feedback.h"
 
@@ -127,9 +128,7 @@ void ActivityPickerSheet::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const AppColors &c = colors();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(c.textTertiary);
-    painter.drawRoundedRect(QRectF(width() / 2.0 - px(18), px(8), px(36), px(4)), px(2), px(2));
+    BottomSheetHandle::paintBar(painter, QPointF(width() / 2.0, px(8)), scale(), c);
     painter.setFont(fontFor(theme().text.titleLarge.withWeight(700)));
     painter.setPen(c.textPrimary);
     painter.drawText(QRectF(px(kSide), px(16), width() - 2 * px(kSide), px(32)),

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+namespace {
+// Above the handle, as every sheet of the app has.
+constexpr double kAboveHandle = 8;
+} // namespace
+
 FavoritesBottomSheet::FavoritesBottomSheet(QList<KnowledgeItem> items, FavoritesContent::Callbacks callbacks,
                                            QWidget *parent)
     : KitWidget(parent), m_handle(new BottomSheetHandle(this)),
@@ -15,13 +20,15 @@ FavoritesBottomSheet::FavoritesBottomSheet(QList<KnowledgeItem> items, Favorites
 
 QSize FavoritesBottomSheet::sizeHint() const {
     const int limit = qRound(window()->height() * 0.65);
-    return QSize(window()->width(),
-                 std::min(m_handle->sizeHint().height() + m_content->wantedHeight(), limit));
+    return QSize(
+        window()->width(),
+        std::min(ipx(kAboveHandle) + m_handle->sizeHint().height() + m_content->wantedHeight(), limit));
 }
 
 void FavoritesBottomSheet::resizeEvent(QResizeEvent *event) {
     KitWidget::resizeEvent(event);
+    const int top = ipx(kAboveHandle);
     const int handle = m_handle->sizeHint().height();
-    m_handle->setGeometry(0, 0, width(), handle);
-    m_content->setGeometry(0, handle, width(), height() - handle);
+    m_handle->setGeometry(0, top, width(), handle);
+    m_content->setGeometry(0, top + handle, width(), std::max(0, height() - top - handle));
 }

@@ -2,8 +2,8 @@
 
 #include "features/knowledge_base/presentation/graph/knowledge_graph_view.h"
 #include "features/knowledge_base/presentation/widgets/knowledge_card_grid.h"
+#include "shared/animations/live_scale_layer.h"
 #include "shared/utils/easing.h"
-#include "shared/widgets/painted_layer.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -12,15 +12,11 @@ namespace knowledge {
 
 KnowledgeShell::KnowledgeShell(bool compact, ShellCallbacks callbacks, bool isListView, QWidget *parent)
     : KitWidget(parent), m_compact(compact), m_callbacks(std::move(callbacks)), m_isListView(isListView),
-      m_overlay(new PaintedLayer([this](QPainter &painter) { paintScaleIn(painter); }, this)) {
-    m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_overlay->hide();
+      m_overlay(new LiveScaleLayer([this] { return currentScale(); }, [this] { return colors().background; },
+                                   this)) {
     m_scaleIn.setValue(1.0);
     connect(&m_scaleIn, &AnimationController::ticked, m_overlay, qOverload<>(&QWidget::update));
-    connect(&m_scaleIn, &AnimationController::finished, this, [this] {
-        m_overlay->hide();
-        m_snapshot = {};
-    });
+    connect(&m_scaleIn, &AnimationController::finished, m_overlay, &LiveScaleLayer::stop);
 }
 
 QString KnowledgeShell::viewKey() const {
@@ -38,7 +34,11 @@ void KnowledgeShell::setData(QList<KnowledgeItem> rootItems, QList<KnowledgeItem
     m_rootItems = std::move(rootItems);
     m_graphItems = std::move(graphItems);
     m_tags = std::move(tags);
-    if (!m_view || (m_isListView && listViewOutdated()))
+    // The first view scales in as every later one does; an empty state that comes or goes is the
+    // same view.
+    if (!m_view)
+        replaceView(true);
+    else if (m_isListView && listViewOutdated())
         replaceView(false);
     else
         feedView();
@@ -127,27 +127,21 @@ void KnowledgeShell::replaceView(bool animate) {
     feedView();
     m_view->show();
     m_overlay->raise();
-    if (!animate || !isVisible() || size().isEmpty()) return;
-    m_snapshot = m_view->grab();
-    m_overlay->setGeometry(rect());
-    m_overlay->show();
+    if (!animate) {
+        // A view made again in place takes over a scale-in still running.
+        if (m_scaleIn.isRunning()) m_overlay->start(m_view);
+        return;
+    }
+    // Runs whether or not the shell is on screen yet, as the page's first view does while it is
+    // built behind another destination.
+    m_overlay->start(m_view);
     m_scaleIn.forward();
-}
-
-void KnowledgeShell::paintScaleIn(QPainter &painter) const {
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.fillRect(rect(), colors().background);
-    const double s = currentScale();
-    painter.translate(width() / 2.0, height() / 2.0);
-    painter.scale(s, s);
-    painter.translate(-width() / 2.0, -height() / 2.0);
-    painter.drawPixmap(rect(), m_snapshot);
 }
 
 void KnowledgeShell::resizeEvent(QResizeEvent *event) {
     KitWidget::resizeEvent(event);
     if (m_view) m_view->setGeometry(rect());
-    m_overlay->setGeometry(rect());
+    if (m_overlay->view()) m_overlay->setGeometry(rect());
 }
 
 void KnowledgeShell::paintEvent(QPaintEvent *) {

@@ -7,10 +7,11 @@
 #include "shared/animations/animation_controller.h"
 #include "shared/widgets/kit_widget.h"
 
-#include <QPixmap>
 #include <QPointer>
 
 #include <functional>
+
+class LiveScaleLayer;
 
 namespace knowledge {
 
@@ -27,7 +28,8 @@ struct ShellCallbacks {
 };
 
 // The common part of the two shells of the knowledge base page: one of the two views (card grid
-// or graph), replaced on every switch and scaled in from 0.96 to 1 over 450 ms.
+// or graph), scaled in from 0.96 to 1 over 450 ms when the shell makes its first view and again
+// on every switch, which replaces the view.
 class KnowledgeShell : public KitWidget {
     Q_OBJECT
 public:
@@ -68,7 +70,6 @@ private:
     void replaceView(bool animate);
     QWidget *makeGraphView();
     void feedView();
-    void paintScaleIn(QPainter &painter) const;
 
     bool m_compact;
     ShellCallbacks m_callbacks;
@@ -79,8 +80,8 @@ private:
     QPointer<QWidget> m_view;
     QPointer<KnowledgeCardGrid> m_grid;
     QPointer<KnowledgeGraphView> m_graph;
-    QWidget *m_overlay;
-    QPixmap m_snapshot;
+    // Draws the live view at the scale-in's scale while it runs.
+    LiveScaleLayer *m_overlay;
     AnimationController m_scaleIn{kScaleInDuration};
 };
 

@@ -12,8 +12,10 @@
 #include "features/activities/presentation/widgets/activities_page/templates_button_mobile.h"
 #include "features/activities/presentation/widgets/activities_page/templates_card.h"
 #include "features/activities/presentation/widgets/activities_page/templates_sheet.h"
+#include "shared/widgets/bottom_sheet_handle.h"
 #include "shared/widgets/overlays/anchored_menu.h"
 #include "shared/widgets/overlays/modal_bottom_sheet.h"
+#include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/activity_builder.h"
 #include "support/fake_activity_templates_repository.h"
@@ -226,6 +228,26 @@ TEST_F(TemplatesPanelTest, TheSheetHoldsThePanelAndClosesOnSpawn) {
     QTest::mouseClick(inner, Qt::LeftButton, {}, inner->rowRect(0).center().toPoint());
     EXPECT_TRUE(sheet->isClosing());
     ASSERT_TRUE(processEventsUntil([&] { return closed; }));
+}
+
+// The handle has 8 px above it and below it at the scale of the layer the sheet opens on.
+TEST_F(TemplatesPanelTest, TheSheetsHandleHasItsGapsAtTheInterfaceScale) {
+    start({aTemplate("t1", "Workout", 0)});
+    for (const double scale : {1.0, 1.25}) {
+        SCOPED_TRACE(scale);
+        OverlayHost::of(panel)->setScale(scale);
+        ModalBottomSheet *sheet = showActivityTemplatesSheet(panel, *bloc, rig->bloc, std::nullopt, {});
+        ASSERT_NE(sheet, nullptr);
+        processPendingEvents();
+        // Measured in the sheet's content, which slides in as a whole.
+        auto *content = sheet->findChild<QWidget *>("ActivityTemplatesSheet");
+        const auto *handle = sheet->findChild<BottomSheetHandle *>();
+        const auto *inner = sheet->findChild<TemplatesPanel *>();
+        ASSERT_TRUE(content && handle && inner);
+        const int top = handle->mapTo(content, QPoint()).y();
+        EXPECT_EQ(top, qRound(8 * scale));
+        EXPECT_EQ(inner->mapTo(content, QPoint()).y() - (top + handle->height()), qRound(8 * scale));
+    }
 }
 
 // The compact header's button opens the same sheet, with the shell's day for new activities.

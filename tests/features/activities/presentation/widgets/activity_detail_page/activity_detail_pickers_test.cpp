@@ -3,9 +3,11 @@
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_pickers.h"
 
 #include "app/theme/app_theme.h"
+#include "app/theme/fade_level.h"
 #include "core/clock/manual_clock.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_icons.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_enum_marks.h"
+#include "features/activities/presentation/widgets/activity_detail_page/activity_picker_sheet.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/overlays/anchored_menu.h"
@@ -152,3 +154,21 @@ TEST_F(ActivityDetailPickersMenuTest, MarksHaveTheirColoursAndSizes) {
 }
 
 } // namespace
+
+// The compact sheet's handle is the kit's: the tertiary text colour at the soft step, in each look.
+TEST(ActivityPickerSheetTest, ItsHandleIsTheKitsHandle) {
+    for (const AppTheme &theme : {AppThemeBuilder::lightTheme(), AppThemeBuilder::darkTheme()}) {
+        UiScope scope;
+        scope.setTheme(theme);
+        scope.resize(360, 300);
+        scope.setContent(new ActivityPickerSheet("Status", {{.label = "Done"}}, {}));
+        const QImage picture = scope.grab().toImage();
+        const QColor bar = faded(theme.colors.textTertiary, FadeLevel::soft);
+        const QColor ground = theme.colors.background;
+        const double a = bar.alphaF();
+        const QColor expected = QColor::fromRgbF(float(bar.redF() * a + ground.redF() * (1 - a)),
+                                                 float(bar.greenF() * a + ground.greenF() * (1 - a)),
+                                                 float(bar.blueF() * a + ground.blueF() * (1 - a)));
+        EXPECT_TRUE(near(picture.pixelColor(180, 10), expected));
+    }
+}

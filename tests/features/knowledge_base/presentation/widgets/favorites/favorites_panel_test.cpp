@@ -3,7 +3,9 @@
 #include "features/knowledge_base/presentation/widgets/favorites/favorites_bottom_sheet.h"
 #include "features/knowledge_base/presentation/widgets/favorites/favorites_dialog.h"
 #include "shared/animations/fade_scale_dialog.h"
+#include "shared/widgets/bottom_sheet_handle.h"
 #include "shared/widgets/overlays/modal_bottom_sheet.h"
+#include "shared/widgets/overlays/overlay_host.h"
 
 #include <QScrollArea>
 #include <QTest>
@@ -73,6 +75,22 @@ TEST(FavoritesPanelTest, ListsTheLoadedFavouritesInStoredOrderInADialogOrASheet)
             ASSERT_NE(sheet, nullptr);
             EXPECT_LE(sheet->height(), 700 * 0.65 + 1);
         }
+    }
+}
+
+// The handle stands 8 px below the sheet's top edge, as on every sheet of the app.
+TEST(FavoritesPanelTest, TheSheetsHandleStandsEightPixelsBelowItsTopEdge) {
+    for (const double scale : {1.0, 1.25}) {
+        SCOPED_TRACE(scale);
+        KnowledgePageRig rig(pagesWithFavourites());
+        KnowledgeBasePage &page = rig.page(400);
+        OverlayHost::of(&page)->setScale(scale);
+        ASSERT_NE(openPanel(rig, page), nullptr);
+        auto *sheet = rig.scope->findChild<ModalBottomSheet *>();
+        ASSERT_NE(sheet, nullptr);
+        const auto *handle = sheet->findChild<BottomSheetHandle *>();
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(handle->mapTo(sheet, QPoint()).y() - sheet->sheetRect().top(), qRound(8 * scale));
     }
 }
 
