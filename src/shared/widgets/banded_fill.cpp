@@ -21,6 +21,28 @@ double logicalY(const QTransform &device, double row) {
     return (row - device.dy()) / device.m22();
 }
 
+// Paints `draw` once per band of `rows` device rows over `rect` (widened by the partly covered
+// columns at its sides), each band clipped to its rows.
+template <typename Draw>
+void inClippedBands(QPainter &painter, const QTransform &device, const QRectF &rect, int rows, Draw draw) {
+    const int first = int(std::floor(rect.top() * device.m22() + device.dy()));
+    const int last = int(std::ceil(rect.bottom() * device.m22() + device.dy()));
+    if (last - first <= rows) {
+        draw();
+        return;
+    }
+    const double margin = 2 / std::abs(device.m11());
+    for (int row = first; row < last; row += rows) {
+        const double top = logicalY(device, row);
+        painter.save();
+        painter.setClipRect(QRectF(rect.left() - margin, top, rect.width() + 2 * margin,
+                                   logicalY(device, std::min(last, row + rows)) - top),
+                            Qt::IntersectClip);
+        draw();
+        painter.restore();
+    }
+}
+
 } // namespace
 
 void fillRect(QPainter &painter, const QRectF &rect, const QColor &color) {
@@ -44,6 +66,22 @@ void fillRect(QPainter &painter, const QRectF &rect, const QColor &color) {
     painter.fillRect(QRectF(r.left(), top, r.width(), r.bottom() - top), color);
 }
 
+void fillRect(QPainter &painter, const QRectF &rect, const QBrush &brush) {
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    if (brush.style() == Qt::SolidPattern && !antialiased) {
+        fillRect(painter, rect, brush.color());
+        return;
+    }
+    const QTransform device = painter.deviceTransform();
+    if (!mapsRows(device) || (brush.isOpaque() && painter.opacity() >= 1 && !antialiased)) {
+        painter.fillRect(rect, brush);
+        return;
+    }
+    // An antialiased row holds up to three spans: the two partly covered edges and the inside.
+    inClippedBands(painter, device, rect.normalized(), antialiased ? kMostSpans / 3 : kMostSpans,
+                   [&] { painter.fillRect(rect, brush); });
+}
+
 void drawRoundedRect(QPainter &painter, const QRectF &rect, double xRadius, double yRadius) {
     const QTransform device = painter.deviceTransform();
     if (!mapsRows(device)) {
@@ -59,22 +97,9 @@ void drawRoundedRect(QPainter &painter, const QRectF &rect, double xRadius, doub
     const double radius = std::max(xRadius * device.m11(), yRadius * device.m22());
     const double spans = (3.0 * (last - first) + 8 * radius + 8) * (pen > 0 ? 2 : 1);
     const int bands = int(std::ceil(spans / kMostSpans));
-    if (bands <= 1) {
-        painter.drawRoundedRect(rect, xRadius, yRadius);
-        return;
-    }
     const int rows = std::max(1, (last - first + bands - 1) / bands);
-    // Sideways the bands reach past the shape's partly covered columns.
-    const double margin = 2 / std::abs(device.m11());
-    for (int row = first; row < last; row += rows) {
-        const double top = logicalY(device, row);
-        painter.save();
-        painter.setClipRect(QRectF(r.left() - margin, top, r.width() + 2 * margin,
-                                   logicalY(device, std::min(last, row + rows)) - top),
-                            Qt::IntersectClip);
-        painter.drawRoundedRect(rect, xRadius, yRadius);
-        painter.restore();
-    }
+    inClippedBands(painter, device, r, bands <= 1 ? last - first : rows,
+                   [&] { painter.drawRoundedRect(rect, xRadius, yRadius); });
 }
 
 } // namespace BandedFill

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QRectF>
 
+class QBrush;
 class QPainter;
 
 // Qt's raster engine hands every fill of 96 spans or more to its GUI thread pool and waits for
@@ -13,6 +14,9 @@ namespace BandedFill {
 
 // `QPainter::fillRect` for an unantialiased painter.
 void fillRect(QPainter &painter, const QRectF &rect, const QColor &color);
+
+// `QPainter::fillRect` with any brush (a gradient, say), antialiased or not.
+void fillRect(QPainter &painter, const QRectF &rect, const QBrush &brush);
 
 // `QPainter::drawRoundedRect` (absolute radii) with the painter's pen, brush and hints.
 void drawRoundedRect(QPainter &painter, const QRectF &rect, double xRadius, double yRadius);

@@ -1,11 +1,13 @@
 #include "shared/widgets/banded_fill.h"
 
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -70,6 +72,31 @@ TEST(BandedFillTest, FillsPixelForPixelAsOneCall) {
         const QImage expected = painted(c, [&](QPainter &p) { p.fillRect(c.rect, c.color); });
         const QImage banded = painted(c, [&](QPainter &p) { BandedFill::fillRect(p, c.rect, c.color); });
         EXPECT_EQ(banded, expected);
+    }
+}
+
+// A bar fading out downwards, as the current-time marker draws it, with and without antialiasing.
+TEST(BandedFillTest, GradientsPixelForPixelAsOneCall) {
+    for (const Case &c : kCases) {
+        for (const bool antialiased : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (antialiased ? " antialiased" : ""));
+            QLinearGradient fade(c.rect.topLeft(), c.rect.bottomLeft());
+            fade.setColorAt(0, c.color);
+            fade.setColorAt(1, QColor(c.color.red(), c.color.green(), c.color.blue(), 0));
+            const QBrush brush(fade);
+            const auto fill = [&](const std::function<void(QPainter &)> &draw) {
+                return painted(c, [&](QPainter &p) {
+                    p.setRenderHint(QPainter::Antialiasing, antialiased);
+                    draw(p);
+                });
+            };
+            const QImage expected = fill([&](QPainter &p) { p.fillRect(c.rect, brush); });
+            const QImage banded = fill([&](QPainter &p) {
+                BandedFill::fillRect(p, c.rect, brush);
+                EXPECT_EQ(p.hasClipping(), c.clipped);
+            });
+            EXPECT_EQ(banded, expected);
+        }
     }
 }
 
