@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 using namespace db_widget_test;
 
 namespace {
@@ -552,6 +555,49 @@ TEST(DatabaseTimelineViewTest, ThePulseRepaintsOnlyTheCurrentTimeLine) {
     EXPECT_TRUE(timeline->nowLineRect().toAlignedRect().adjusted(-1, -1, 1, 1).contains(painted))
         << "painted " << painted.width() << " x " << painted.height();
     EXPECT_LE(painted.width(), timeline->px(60));
+}
+
+// Day names and hour labels are measured once and kept: a change of the scale, the language or
+// the day shows at once, as a view made afresh for the new state draws it.
+TEST(DatabaseTimelineViewTest, KeptLabelsFollowTheScaleTheLanguageAndTheDay) {
+    DatabaseBlockRig rig;
+    const DbColumn date("When", {.id = "when", .type = DbPropertyType::date});
+    const auto on = [](const char *day) { return db_test::values({{"when", day}}); };
+    const DatabaseBlockPtr block =
+        db_test::block({db_test::row("A", std::nullopt, on("2026-12-10T08:00:00.000")),
+                        db_test::row("B", std::nullopt, on("2026-12-16T08:00:00.000"))},
+                       {viewsTitleColumn(), date}, {DbView(DbViewType::timeline, QStringLiteral("t"))});
+    double scale = 1;
+    QLocale locale(QLocale::English, QLocale::UnitedStates);
+    const auto showAfresh = [&] {
+        auto &widget = rig.show(block, QString(), 1200);
+        rig.scope->setScale(scale);
+        rig.scope->setLocale(locale);
+        rig.settle();
+        return qobject_cast<DatabaseTimelineView *>(widget.view());
+    };
+    // A week back, where the day names and the hour labels change and the pulsing current-time
+    // marker is out of the picture.
+    const auto picture = [](DatabaseTimelineView *view) {
+        view->setScrollX(0);
+        return view->grab().toImage();
+    };
+    DatabaseTimelineView *kept = showAfresh();
+    ASSERT_TRUE(kept);
+    picture(kept);
+    const std::pair<const char *, std::function<void()>> changes[] = {
+        {"scaled", [&] { rig.scope->setScale(scale = 1.25); }},
+        {"in Russian", [&] { rig.scope->setLocale(locale = QLocale(QLocale::Russian, QLocale::Russia)); }},
+        {"a day later", [&] { rig.clock.advance(std::chrono::hours(24)); }},
+    };
+    for (const auto &[name, change] : changes) {
+        SCOPED_TRACE(name);
+        change();
+        rig.settle();
+        const QImage shown = picture(kept);
+        kept = showAfresh();
+        EXPECT_EQ(shown, picture(kept));
+    }
 }
 
 // The buttons of the views act on a click: a press alone does nothing, and a release that lands
