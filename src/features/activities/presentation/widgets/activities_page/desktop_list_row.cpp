@@ -5,6 +5,7 @@
 #include "shared/widgets/banded_fill.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/kit_widget.h"
+#include "shared/widgets/rounded_fill.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -104,11 +105,7 @@ void DesktopListRow::paint(QPainter &painter, const KitWidget &style, const Desk
     const QPointF origin = rect.topLeft();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (hovered) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(faded(c.surfaceVariant, FadeLevel::half));
-        BandedFill::drawRoundedRect(painter, rect, 8 * s, 8 * s);
-    }
+    if (hovered) RoundedFill::fill(painter, rect, 8 * s, faded(c.surfaceVariant, FadeLevel::half));
     if (focused) {
         painter.setPen(QPen(c.accentOrange, 1.5 * s));
         painter.setBrush(Qt::NoBrush);
@@ -155,9 +152,7 @@ void DesktopListRow::paint(QPainter &painter, const KitWidget &style, const Desk
         const QRectF column = scaled(columns.cellRect(kBadgeCells[i]), s, origin);
         const QRectF badge(column.left(), column.center().y() - 12 * s,
                            std::min(texts.badgeWidths[i], column.width()), 24 * s);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(faded(tones[i], FadeLevel::half));
-        BandedFill::drawRoundedRect(painter, badge, 7 * s, 7 * s);
+        RoundedFill::fill(painter, badge, 7 * s, faded(tones[i], FadeLevel::half));
         painter.setPen(Qt::white);
         texts.badges[i].draw(painter, badge, Qt::AlignCenter);
     }
