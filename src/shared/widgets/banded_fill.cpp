@@ -1,9 +1,11 @@
 #include "shared/widgets/banded_fill.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace BandedFill {
 namespace {
@@ -22,7 +24,7 @@ double logicalY(const QTransform &device, double row) {
 }
 
 // Paints `draw` once per band of `rows` device rows over `rect` (widened by the partly covered
-// columns at its sides), each band clipped to its rows.
+// columns at its sides), each band clipped to its rows; bands the painter cannot reach are left out.
 template <typename Draw>
 void inClippedBands(QPainter &painter, const QTransform &device, const QRectF &rect, int rows, Draw draw) {
     const int first = int(std::floor(rect.top() * device.m22() + device.dy()));
@@ -31,8 +33,9 @@ void inClippedBands(QPainter &painter, const QTransform &device, const QRectF &r
         draw();
         return;
     }
+    const auto [reachTop, reachBottom] = paintableRows(painter);
     const double margin = 2 / std::abs(device.m11());
-    for (int row = first; row < last; row += rows) {
+    for (int row = std::max(first, reachTop); row < std::min(last, reachBottom); row += rows) {
         const double top = logicalY(device, row);
         painter.save();
         painter.setClipRect(QRectF(rect.left() - margin, top, rect.width() + 2 * margin,
@@ -44,6 +47,28 @@ void inClippedBands(QPainter &painter, const QTransform &device, const QRectF &r
 }
 
 } // namespace
+
+std::pair<int, int> paintableRows(const QPainter &painter) {
+    int top = std::numeric_limits<int>::min();
+    int bottom = std::numeric_limits<int>::max();
+    const QPaintEngine *engine = painter.paintEngine();
+    const QPaintDevice *target = painter.device();
+    if (engine && !engine->systemClip().isEmpty()) {
+        const QRect paintRegion = engine->systemClip().boundingRect();
+        top = paintRegion.top();
+        bottom = paintRegion.bottom() + 1;
+    } else if (target && target->devType() != QInternal::Widget) {
+        // A widget's painter may be redirected to a window's surface; an image is its own.
+        top = 0;
+        bottom = int(std::ceil(target->height() * std::max(1.0, target->devicePixelRatioF())));
+    }
+    if (painter.hasClipping()) {
+        const QRectF clip = painter.deviceTransform().mapRect(painter.clipBoundingRect());
+        top = std::max(top, int(std::floor(clip.top())));
+        bottom = std::min(bottom, int(std::ceil(clip.bottom())));
+    }
+    return {top, bottom};
+}
 
 void fillRect(QPainter &painter, const QRectF &rect, const QColor &color) {
     const QTransform device = painter.deviceTransform();
@@ -57,29 +82,23 @@ void fillRect(QPainter &painter, const QRectF &rect, const QColor &color) {
     // The engine rounds the mapped edges to rows; one span a row.
     const int first = qRound(r.top() * device.m22() + device.dy());
     const int last = qRound(r.bottom() * device.m22() + device.dy());
-    double top = r.top();
-    for (int row = first + kMostSpans; row < last; row += kMostSpans) {
+    if (last - first <= kMostSpans) {
+        painter.fillRect(r, color);
+        return;
+    }
+    // Only the rows the painter can reach: a line as tall as a long timeline is mostly clipped.
+    const auto [reachTop, reachBottom] = paintableRows(painter);
+    const int start = std::max(first, reachTop);
+    const int end = std::min(last, reachBottom);
+    if (start >= end) return;
+    double top = start == first ? r.top() : logicalY(device, start);
+    for (int row = start + kMostSpans; row < end; row += kMostSpans) {
         const double bottom = logicalY(device, row);
         painter.fillRect(QRectF(r.left(), top, r.width(), bottom - top), color);
         top = bottom;
     }
-    painter.fillRect(QRectF(r.left(), top, r.width(), r.bottom() - top), color);
-}
-
-void fillRect(QPainter &painter, const QRectF &rect, const QBrush &brush) {
-    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
-    if (brush.style() == Qt::SolidPattern && !antialiased) {
-        fillRect(painter, rect, brush.color());
-        return;
-    }
-    const QTransform device = painter.deviceTransform();
-    if (!mapsRows(device) || (brush.isOpaque() && painter.opacity() >= 1 && !antialiased)) {
-        painter.fillRect(rect, brush);
-        return;
-    }
-    // An antialiased row holds up to three spans: the two partly covered edges and the inside.
-    inClippedBands(painter, device, rect.normalized(), antialiased ? kMostSpans / 3 : kMostSpans,
-                   [&] { painter.fillRect(rect, brush); });
+    painter.fillRect(
+        QRectF(r.left(), top, r.width(), (end == last ? r.bottom() : logicalY(device, end)) - top), color);
 }
 
 void drawRoundedRect(QPainter &painter, const QRectF &rect, double xRadius, double yRadius) {

@@ -27,6 +27,8 @@ size_t qHash(const Key &key, size_t seed = 0) {
     return qHashRange(key.fields.begin(), key.fields.end(), seed);
 }
 
+constexpr double kLargestPicture = 2048 * 256;
+
 quint64 bits(double value) {
     return std::bit_cast<quint64>(value);
 }
@@ -52,7 +54,9 @@ void fill(QPainter &painter, const QRectF &rect, double radius, const QColor &co
     if (rest.type() == QTransform::TxScale && rest.m11() == rest.m22())
         painter.setWorldTransform(QTransform::fromScale(1 / rest.m11(), 1 / rest.m22()));
     const QTransform shift = painter.deviceTransform();
-    if (!isCopyable(painter, device) || shift.type() > QTransform::TxTranslate ||
+    // A shape larger than a badge or a row's box is filled where it lies instead of being kept.
+    const bool small = shape.width() * device.m11() * shape.height() * device.m22() <= kLargestPicture;
+    if (!small || !isCopyable(painter, device) || shift.type() > QTransform::TxTranslate ||
         shift.dx() != std::round(shift.dx()) || shift.dy() != std::round(shift.dy())) {
         painter.restore();
         painter.save();
@@ -94,11 +98,14 @@ void fill(QPainter &painter, const QRectF &rect, double radius, const QColor &co
         it = pictures.insert(key, std::move(picture));
     }
     const QPoint at = pixel - QPoint(int(shift.dx()), int(shift.dy()));
-    // In bands of rows, as a fill of as many rows would go to Qt's thread pool.
+    // In bands of rows, as a fill of as many rows would go to Qt's thread pool, and only those
+    // the painter can reach.
     constexpr int kRows = 64;
-    for (int row = 0; row < it->height(); row += kRows)
-        painter.drawImage(at + QPoint(0, row), *it,
-                          QRect(0, row, it->width(), std::min(kRows, it->height() - row)));
+    const auto [reachTop, reachBottom] = BandedFill::paintableRows(painter);
+    const int first = std::max(0, reachTop - pixel.y());
+    const int last = std::min<qint64>(it->height(), qint64(reachBottom) - pixel.y());
+    for (int row = first; row < last; row += kRows)
+        painter.drawImage(at + QPoint(0, row), *it, QRect(0, row, it->width(), std::min(kRows, last - row)));
     painter.restore();
 }
 

@@ -2,7 +2,6 @@
 
 #include "app/theme/app_gradients.h"
 #include "app/theme/app_shadows.h"
-#include "shared/widgets/banded_fill.h"
 #include "shared/widgets/timeline/timeline_metrics.h"
 
 #include <QPainter>
@@ -18,7 +17,7 @@ void paint(QPainter &painter, const QRectF &column, const QColor &color, double 
     const QRectF bar(column.center().x() - kBarWidth / 2, dot.bottom(), kBarWidth,
                      std::max(0.0, column.bottom() - dot.bottom()));
     if (!bar.isEmpty()) {
-        BandedFill::fillRect(painter, bar, QBrush(AppGradients::verticalFade(color, bar)));
+        painter.fillRect(bar, AppGradients::verticalFade(color, bar));
     }
     // One blur at the brightest step, faded by opacity: a blur per step would miss the shadow cache.
     const QList<BoxShadow> brightest = AppShadows::pulseGlow(color, 1);
