@@ -899,8 +899,8 @@ TEST_F(DesktopListPanelTest, AnOccurrencesStatusKeepsWhatItsExceptionGainedSince
 }
 
 // A row's texts are shaped once and kept while it is painted again: whatever changes what it
-// shows (its activity, the width its columns get, the look, the scale) shows at once, exactly as
-// a panel made afresh for the new state paints it.
+// shows (its activity, the width its columns get, the look, the scale, the language) shows at once, exactly
+// as a panel made afresh for the new state paints it.
 TEST_F(DesktopListPanelTest, KeptRowTextsFollowEveryChangeOfWhatTheyShow) {
     const QString longTitle =
         QStringLiteral("A title long enough to be cut short wherever the title column happens to end");
@@ -948,6 +948,7 @@ TEST_F(DesktopListPanelTest, KeptRowTextsFollowEveryChangeOfWhatTheyShow) {
          }},
         {"dark", [&] { scope.setTheme(look = AppThemeBuilder::darkTheme()); }},
         {"scaled", [&] { scope.setScale(scale = 1.25); }},
+        {"in Russian", [&] { panel->setLocale(QLocale(QLocale::Russian, QLocale::Russia)); }},
     };
     for (const auto &[name, change] : changes) {
         SCOPED_TRACE(name);
