@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QRectF>
 
+#include <utility>
+
 class QPainter;
 
 // Qt's raster engine hands every fill of 96 spans or more to its GUI thread pool and waits for
@@ -13,6 +15,10 @@ namespace BandedFill {
 
 // `QPainter::fillRect` for an unantialiased painter.
 void fillRect(QPainter &painter, const QRectF &rect, const QColor &color);
+
+// The device rows [first, last) that the painter can change: its system clip (a widget's paint
+// region) or, for an image or pixmap, the device itself, and its own clip.
+std::pair<int, int> paintableRows(const QPainter &painter);
 
 // `QPainter::drawRoundedRect` (absolute radii) with the painter's pen, brush and hints.
 void drawRoundedRect(QPainter &painter, const QRectF &rect, double xRadius, double yRadius);

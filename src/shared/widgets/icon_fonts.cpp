@@ -1,7 +1,12 @@
 #include "shared/widgets/icon_fonts.h"
 
+#include "shared/widgets/laid_out_line.h"
+
+#include <QCoreApplication>
 #include <QFontDatabase>
+#include <QHash>
 #include <QPainter>
+#include <QThread>
 
 #include <algorithm>
 
@@ -49,9 +54,40 @@ QFont fontFor(IconFamily family, double pixelSize, double fill, int weight) {
 
 namespace {
 
-void drawGlyph(QPainter &painter, const QRectF &rect, const QFont &font, char32_t codePoint) {
-    painter.setFont(font);
-    painter.drawText(rect, Qt::AlignCenter, QString::fromUcs4(&codePoint, 1));
+// The font is chosen by family, fill, weight instance and whole pixel size.
+struct GlyphKey {
+    IconFamily family;
+    bool filled;
+    bool bold;
+    int pixels;
+    char32_t codePoint;
+    bool operator==(const GlyphKey &) const = default;
+};
+
+size_t qHash(const GlyphKey &key, size_t seed = 0) {
+    return qHashMulti(seed, int(key.family), key.filled, key.bold, key.pixels, uint(key.codePoint));
+}
+
+// Glyphs shaped once: list rows and toolbars draw the same few icons on every frame. Only the
+// UI thread paints widgets; a picture drawn elsewhere goes without the cache.
+void drawGlyph(QPainter &painter, const QRectF &rect, IconFamily family, double pixelSize, double fill,
+               int weight, char32_t codePoint) {
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread()) {
+        painter.setFont(fontFor(family, pixelSize, fill, weight));
+        painter.drawText(rect, Qt::AlignCenter, QString::fromUcs4(&codePoint, 1));
+        return;
+    }
+    const GlyphKey key{family, fill >= 0.5, weight >= 550, std::max(1, qRound(pixelSize)), codePoint};
+    static QHash<GlyphKey, LaidOutLine> glyphs;
+    auto it = glyphs.constFind(key);
+    if (it == glyphs.cend()) {
+        // Bounded: a long session with many sizes must not keep every one.
+        if (glyphs.size() > 2048) glyphs.clear();
+        it = glyphs.insert(
+            key, LaidOutLine(QString::fromUcs4(&codePoint, 1), fontFor(family, pixelSize, fill, weight)));
+    }
+    it->draw(painter, rect, Qt::AlignCenter);
 }
 
 } // namespace
@@ -63,13 +99,13 @@ void paint(QPainter &painter, const QRectF &rect, AppIcon icon, const QColor &co
     const int w = weight.value_or(400);
     const double f = std::clamp(fill.value_or(0.0), 0.0, 1.0);
     if (icon.family != IconFamily::symbolsOutlined || f <= 0.0 || f >= 1.0) {
-        drawGlyph(painter, rect, fontFor(icon.family, pixelSize, f, w), icon.codePoint);
+        drawGlyph(painter, rect, icon.family, pixelSize, f, w, icon.codePoint);
     } else {
         const double opacity = painter.opacity();
         painter.setOpacity(opacity * (1 - f));
-        drawGlyph(painter, rect, fontFor(icon.family, pixelSize, 0, w), icon.codePoint);
+        drawGlyph(painter, rect, icon.family, pixelSize, 0, w, icon.codePoint);
         painter.setOpacity(opacity * f);
-        drawGlyph(painter, rect, fontFor(icon.family, pixelSize, 1, w), icon.codePoint);
+        drawGlyph(painter, rect, icon.family, pixelSize, 1, w, icon.codePoint);
     }
     painter.restore();
 }

@@ -10,7 +10,8 @@
 namespace {
 
 // Tall and short shapes under the transforms the views paint with: interface scales, a device
-// ratio, fractional offsets, a translucent colour, painter opacity, a pen and a clip of its own.
+// ratio, fractional offsets, a translucent colour, painter opacity, a pen, a clip of its own, and
+// a shape reaching far past the device at both ends.
 struct Case {
     const char *name;
     double scale;
@@ -49,6 +50,16 @@ const Case kCases[] = {
     {"chip_with_pen", 1.25, 1, {0, 0}, {12.2, 5.5, 80, 25}, 10, QColor(90, 200, 90, 36), 1, true, false},
     {"short", 1, 1, {0, 0}, {4, 4, 30, 20}, 4, QColor(90, 20, 90, 100), 0.9, false, false},
     {"inside_a_clip", 1.5, 1, {1.1, 2.2}, {5, 5, 90, 500}, 6, QColor(10, 120, 240, 80), 1, false, true},
+    {"beyond_the_device",
+     1.25,
+     1,
+     {0, -3.3},
+     {10.2, -300, 40, 3000},
+     8,
+     QColor(40, 90, 200, 60),
+     1,
+     false,
+     false},
 };
 
 QImage painted(const Case &c, const std::function<void(QPainter &)> &draw) {

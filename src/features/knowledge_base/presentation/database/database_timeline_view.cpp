@@ -55,7 +55,7 @@ DatabaseTimelineView::DatabaseTimelineView(KnowledgeBloc &knowledge, SettingsBlo
     // A step of the pulse changes the current-time line alone.
     connect(m_pulse, &SteppedPulse::frame, this,
             [this] { update(nowLineRect().toAlignedRect().adjusted(-1, 0, 1, 0)); });
-    if (m_settings) connect(m_settings, &StateHolder::stateChanged, this, [this] { update(); });
+    if (m_settings) connect(m_settings, &StateHolder::stateChanged, this, [this] { relabel(); });
     connect(&m_knowledge, &StateHolder::stateChanged, this, [this] { m_pageIndexValid = false; });
     scheduleTick();
 }
@@ -140,7 +140,16 @@ const KnowledgeItem *DatabaseTimelineView::pageOf(const DbRow &row) const {
     return m_pageIndex.value(*row.pageId());
 }
 
+void DatabaseTimelineView::relabel() {
+    m_hourLabels.clear();
+    for (int h = 0; h < 24; ++h)
+        m_hourLabels.append(hourLabel(h));
+    m_dayNames.clear();
+    update();
+}
+
 void DatabaseTimelineView::relayout() {
+    relabel();
     if (!m_block) return;
     m_placement = DbTimelinePlacement::place(*m_block, m_now.date());
     // The tray under the axis: the label, then the undated rows' pills wrapped, then "New page".
@@ -216,27 +225,30 @@ void DatabaseTimelineView::resizeEvent(QResizeEvent *event) {
 }
 
 QString DatabaseTimelineView::dayLabel(int dayOffset) const {
-    return dayOffset == 0 ? m_texts.today
-                          : QLocale(l10n()->localeName())
-                                .toString(m_now.date().addDays(dayOffset), QStringLiteral("d MMM"));
+    return dayName(dayOffset).line.text();
 }
 
-QFont DatabaseTimelineView::dayLabelFont(int dayOffset) const {
-    return fontFor(theme().text.bodySmall.withWeight(dayOffset == 0 ? 700 : 600));
+const DatabaseTimelineView::DayName &DatabaseTimelineView::dayName(int dayOffset) const {
+    if (const auto it = m_dayNames.constFind(dayOffset); it != m_dayNames.cend()) return *it;
+    const QString text = dayOffset == 0
+                             ? m_texts.today
+                             : QLocale(l10n()->localeName())
+                                   .toString(m_now.date().addDays(dayOffset), QStringLiteral("d MMM"));
+    const QFont font = fontFor(theme().text.bodySmall.withWeight(dayOffset == 0 ? 700 : 600));
+    DayName name{LaidOutLine(text, font), std::ceil(QFontMetricsF(font).horizontalAdvance(text))};
+    return *m_dayNames.insert(dayOffset, std::move(name));
 }
 
 QRectF DatabaseTimelineView::dayLabelRect(int dayOffset) const {
     const double day = px(TimelineMetrics::kDayWidth);
     const double start = (m_placement.daysBefore + dayOffset) * day - m_scrollX;
-    const double textWidth =
-        std::ceil(QFontMetricsF(dayLabelFont(dayOffset)).horizontalAdvance(dayLabel(dayOffset)));
+    const double textWidth = dayName(dayOffset).width;
     // Centred on the line where the day starts. Where that would cut it at the view's left edge,
     // it starts just after that line, or, once the line has gone, is held at the edge until the
     // day's end pushes it out.
     double x = start - textWidth / 2;
     if (x < px(6)) {
-        const double next =
-            std::ceil(QFontMetricsF(dayLabelFont(dayOffset + 1)).horizontalAdvance(dayLabel(dayOffset + 1)));
+        const double next = dayName(dayOffset + 1).width;
         x = start >= 0 ? start + px(6) : std::min(px(6), start + day - next / 2 - textWidth - px(6));
     }
     return QRectF(x, 0, textWidth, px(kBandTop));
@@ -319,12 +331,9 @@ void DatabaseTimelineView::paintEvent(QPaintEvent *event) {
     painter.restore();
     painter.save();
     painter.translate(-sx, 0);
-    QStringList hourLabels;
-    for (int h = 0; h < 24; ++h)
-        hourLabels.append(hourLabel(h));
     const QRectF visible = QRectF(QPointF(sx, 0), frame).intersected(dirty.translated(sx, 0));
     TimelineGridPainter{m_placement.daysBefore, m_placement.daysAfter, c.background,
-                        c.textSecondary,        c.textTertiary,        hourLabels}
+                        c.textSecondary,        c.textTertiary,        m_hourLabels}
         .paint(painter, visible);
     for (const auto &placed : m_placement.placed) {
         const QRectF rect((m_placement.daysBefore + placed.dayOffset) * TimelineMetrics::kDayWidth,
@@ -349,9 +358,8 @@ void DatabaseTimelineView::paintEvent(QPaintEvent *event) {
         const int offset = d - m_placement.daysBefore;
         const QRectF label = dayLabelRect(offset);
         if (!label.intersects(event->rect())) continue;
-        painter.setFont(dayLabelFont(offset));
         painter.setPen(offset == 0 ? c.accentBlue : c.textSecondary);
-        painter.drawText(label, Qt::AlignCenter | Qt::TextSingleLine, dayLabel(offset));
+        dayName(offset).line.draw(painter, label, Qt::AlignCenter);
     }
 
     if (!m_trayPills.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "features/knowledge_base/domain/database/db_timeline_placement.h"
 #include "features/knowledge_base/presentation/database/database_texts.h"
 #include "shared/widgets/kit_widget.h"
+#include "shared/widgets/laid_out_line.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -91,7 +92,15 @@ private:
     void scrollToTodayOnce();
     void paintPill(QPainter &painter, const QRectF &rect, const DbRow &row,
                    bool titleWithinPill = false) const;
-    QFont dayLabelFont(int dayOffset) const;
+    // A day's name as drawn: measuring one shapes its text, too slow to do on every frame, so
+    // names are kept until the next relayout (a new day, language, scale or texts).
+    struct DayName {
+        LaidOutLine line;
+        double width = 0;
+    };
+    const DayName &dayName(int dayOffset) const;
+    // The labels follow the time format of the settings.
+    void relabel();
     // The marker's column in logical pixels, while "now" is in view.
     std::optional<QRectF> nowColumn() const;
     double dayWidth() const;
@@ -128,6 +137,8 @@ private:
     std::optional<QPointF> m_panFrom;
     double m_panStartScroll = 0;
     bool m_panned = false;
+    QStringList m_hourLabels;
+    mutable QHash<int, DayName> m_dayNames;
     mutable bool m_pageIndexValid = false;
     mutable QHash<QString, const KnowledgeItem *> m_pageIndex;
 };

@@ -4,8 +4,8 @@
 #include "features/knowledge_base/domain/database/db_date_value.h"
 #include "features/knowledge_base/domain/database/db_number_value.h"
 #include "shared/utils/color_palette.h"
-#include "shared/widgets/banded_fill.h"
 #include "shared/widgets/icon_fonts.h"
+#include "shared/widgets/rounded_fill.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -154,9 +154,7 @@ void DbCellPainter::paintChip(QPainter &painter, QPointF topLeft, const DbOption
     fill.setAlphaF(m_theme.isDark ? 0.24 : 0.14);
     const QRectF rect(topLeft, QSizeF(chipWidth(option), kChipHeight * m_scale));
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    BandedFill::drawRoundedRect(painter, rect, 8 * m_scale, 8 * m_scale);
+    RoundedFill::fill(painter, rect, 8 * m_scale, fill);
     painter.setFont(m_chipFont);
     painter.setPen(m_theme.colors.textPrimary);
     // The chip is as wide as its label: a cell too narrow for it clips it instead.

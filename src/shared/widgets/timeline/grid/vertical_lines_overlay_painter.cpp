@@ -1,6 +1,7 @@
 #include "shared/widgets/timeline/grid/vertical_lines_overlay_painter.h"
 
 #include "shared/utils/hairline.h"
+#include "shared/widgets/banded_fill.h"
 #include "shared/widgets/timeline/timeline_metrics.h"
 
 #include <QPainter>
@@ -23,8 +24,9 @@ void VerticalLinesOverlayPainter::paint(QPainter &painter, const QSizeF &size) c
         if (x < -w || x > size.width()) {
             continue;
         }
-        painter.fillRect(QRectF(std::round(x * r) / r, 0, w, size.height()),
-                         index % 24 == 0 ? dayLineColor : hourLineColor);
+        // A tall translucent line in one call would go to Qt's thread pool in pieces.
+        BandedFill::fillRect(painter, QRectF(std::round(x * r) / r, 0, w, size.height()),
+                             index % 24 == 0 ? dayLineColor : hourLineColor);
     }
     painter.setRenderHint(QPainter::Antialiasing, antialiased);
 }

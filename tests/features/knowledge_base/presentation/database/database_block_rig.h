@@ -81,7 +81,8 @@ struct DatabaseBlockRig {
         if (withStateQuery)
             query = [this](QStringList ids) { return repository.getPageStoreStates(std::move(ids)); };
         widget = new DatabaseBlockWidget(
-            std::move(block), {.pages = pages, .clock = clock, .dialogs = dialogs, .pageStates = query},
+            std::move(block),
+            {.pages = pages, .settings = settings, .clock = clock, .dialogs = dialogs, .pageStates = query},
             {.ownerPageId = std::move(ownerPageId), .leftInset = 59},
             [this](DatabaseBlockPtr next, bool structural) {
                 emitted.append({next, structural});
@@ -118,6 +119,8 @@ struct DatabaseBlockRig {
                                opened.append({page, popup, std::move(context), std::move(closed)});
                            }};
     RecordingDialogs dialogs;
+    // The settings the next `show` hands the widget; none by default, as in a bare editor.
+    SettingsBloc *settings = nullptr;
     QList<Emitted> emitted;
     std::unique_ptr<UiScope> scope;
     DatabaseBlockWidget *widget = nullptr;

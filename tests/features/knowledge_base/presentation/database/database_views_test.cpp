@@ -1,3 +1,8 @@
+#include "core/settings/bloc/settings_bloc.h"
+#include "core/settings/domain/reminder_reconciler.h"
+#include "core/settings/domain/usecases/get_settings.h"
+#include "core/settings/domain/usecases/update_settings.h"
+#include "core/settings/domain/usecases/watch_settings.h"
 #include "features/knowledge_base/domain/database/db_block_fixture.h"
 #include "features/knowledge_base/presentation/database/database_block_rig.h"
 #include "features/knowledge_base/presentation/database/database_board_view.h"
@@ -10,6 +15,7 @@
 #include "features/knowledge_base/presentation/database/page_properties_panel.h"
 #include "shared/widgets/overlays/overlay_host.h"
 #include "shared/widgets/squeeze_caret_field.h"
+#include "support/fake_settings_repository.h"
 #include "support/hang_guard.h"
 #include "support/paint_recorder.h"
 #include "support/shown_drag_feedback.h"
@@ -24,9 +30,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 using namespace db_widget_test;
 
 namespace {
+
+class UnplannedReminders final : public ReminderReconciler {
+public:
+    void reconcile() override {}
+};
 
 DbColumn viewsTitleColumn() {
     return DbColumn("Name", {.id = "title", .width = 240});
@@ -553,6 +567,68 @@ TEST(DatabaseTimelineViewTest, ThePulseRepaintsOnlyTheCurrentTimeLine) {
     EXPECT_TRUE(timeline->nowLineRect().toAlignedRect().adjusted(-1, -1, 1, 1).contains(painted))
         << "painted " << painted.width() << " x " << painted.height();
     EXPECT_LE(painted.width(), timeline->px(60));
+}
+
+// Day names and hour labels are measured once and kept: a change of the scale, the language, the
+// day or the clock's format shows at once, as a view made afresh for the new state draws it.
+TEST(DatabaseTimelineViewTest, KeptLabelsFollowTheScaleTheLanguageTheDayAndTheTimeFormat) {
+    const Settings stored = Settings::defaultRecord(FakeSettingsRepository::kDefaultCreatedAt);
+    FakeSettingsRepository settingsRepository(stored);
+    GetSettings getSettings{settingsRepository};
+    WatchSettings watchSettings{settingsRepository};
+    UpdateSettings updateSettings{settingsRepository};
+    UnplannedReminders reminders;
+    SettingsBloc settings{getSettings, watchSettings, updateSettings, reminders};
+    const auto timeFormat = [&] {
+        const auto *loaded = std::get_if<SettingsLoaded>(&settings.state());
+        return loaded ? std::optional(loaded->settings.timeFormat()) : std::nullopt;
+    };
+    settings.add(WatchSettingsStarted{});
+    ASSERT_TRUE(processEventsUntil([&] { return timeFormat() == TimeFormat::h24; }));
+    DatabaseBlockRig rig;
+    rig.settings = &settings;
+    const DbColumn date("When", {.id = "when", .type = DbPropertyType::date});
+    const auto on = [](const char *day) { return db_test::values({{"when", day}}); };
+    const DatabaseBlockPtr block =
+        db_test::block({db_test::row("A", std::nullopt, on("2026-12-10T08:00:00.000")),
+                        db_test::row("B", std::nullopt, on("2026-12-16T08:00:00.000"))},
+                       {viewsTitleColumn(), date}, {DbView(DbViewType::timeline, QStringLiteral("t"))});
+    double scale = 1;
+    QLocale locale(QLocale::English, QLocale::UnitedStates);
+    const auto showAfresh = [&] {
+        auto &widget = rig.show(block, QString(), 1200);
+        rig.scope->setScale(scale);
+        rig.scope->setLocale(locale);
+        rig.settle();
+        return qobject_cast<DatabaseTimelineView *>(widget.view());
+    };
+    // A week back, where the day names and the hour labels change and the pulsing current-time
+    // marker is out of the picture.
+    const auto picture = [](DatabaseTimelineView *view) {
+        view->setScrollX(0);
+        return view->grab().toImage();
+    };
+    DatabaseTimelineView *kept = showAfresh();
+    ASSERT_TRUE(kept);
+    picture(kept);
+    const std::pair<const char *, std::function<void()>> changes[] = {
+        {"scaled", [&] { rig.scope->setScale(scale = 1.25); }},
+        {"in Russian", [&] { rig.scope->setLocale(locale = QLocale(QLocale::Russian, QLocale::Russia)); }},
+        {"a day later", [&] { rig.clock.advance(std::chrono::hours(24)); }},
+        {"on a 12-hour clock",
+         [&] {
+             settingsRepository.replace(stored.copyWith({.timeFormat = TimeFormat::h12}));
+             ASSERT_TRUE(processEventsUntil([&] { return timeFormat() == TimeFormat::h12; }));
+         }},
+    };
+    for (const auto &[name, change] : changes) {
+        SCOPED_TRACE(name);
+        change();
+        rig.settle();
+        const QImage shown = picture(kept);
+        kept = showAfresh();
+        EXPECT_EQ(shown, picture(kept));
+    }
 }
 
 // The buttons of the views act on a click: a press alone does nothing, and a release that lands

@@ -266,6 +266,7 @@ void DesktopListPanel::buildRows() {
     const QString focusedId =
         m_focusedRow >= 0 && m_focusedRow < m_rows.size() ? m_rows[m_focusedRow].activity.id() : QString();
     m_rows.clear();
+    m_rowTexts.clear();
     m_rowSections.clear();
     const auto texts = l10n();
     const std::pair<const QList<Activity> *, Section> sections[] = {{&m_sections.overdue, Section::overdue},
@@ -492,6 +493,12 @@ void DesktopListPanel::fadeMarks(std::optional<int> from, std::optional<int> to)
     if (to) m_markIn.forward(false);
 }
 
+const DesktopListRow::Texts &DesktopListPanel::rowTexts(int row) const {
+    if (const auto it = m_rowTexts.constFind(row); it != m_rowTexts.cend()) return *it;
+    if (m_rowTexts.size() >= 512) m_rowTexts.clear();
+    return *m_rowTexts.insert(row, m_rows[row].layOut(*this, m_columns));
+}
+
 void DesktopListPanel::updateRow(std::optional<int> index) {
     if (index) QWidget::update(rowRect(*index).adjusted(-2, -2, 2, 2).toAlignedRect());
 }
@@ -539,8 +546,8 @@ void DesktopListPanel::paintEvent(QPaintEvent *event) {
             }
             const bool hovered = m_hovered == item.row && !m_carried;
             const QRectF box = rect.adjusted(px(kBoxInset), 0, -px(kBoxInset), -1);
-            m_rows[item.row].paint(painter, *this, m_columns, box, hovered, markShown(item.row),
-                                   checkLook(item.row),
+            m_rows[item.row].paint(painter, *this, m_columns, rowTexts(item.row), box, hovered,
+                                   markShown(item.row), checkLook(item.row),
                                    hasFocus() && m_keyboardFocus && m_focusedRow == item.row);
             if (isRowPressed(item.row)) m_feedback->paint(painter, box, this);
             DesktopListPaint::bottomHairline(painter, *this, rect);
@@ -561,7 +568,7 @@ void DesktopListPanel::paintEvent(QPaintEvent *event) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(colors().surface);
         painter.drawRoundedRect(carried, px(8), px(8));
-        m_rows[*m_carried].paint(painter, *this, m_columns,
+        m_rows[*m_carried].paint(painter, *this, m_columns, rowTexts(*m_carried),
                                  carried.adjusted(px(kBoxInset), 0, -px(kBoxInset), 0), true, 1.0,
                                  checkLook(*m_carried), false);
         painter.restore();
@@ -779,6 +786,7 @@ void DesktopListPanel::fitColumns() {
         DesktopListColumns::fitting(width() / scale() - 2 * (kSideInset + kBoxInset), kSideInset + kBoxInset);
     if (fitted == m_columns) return;
     m_columns = fitted;
+    m_rowTexts.clear();
     setHorizontalOffset(m_horizontalOffset);
     QWidget::update();
 }

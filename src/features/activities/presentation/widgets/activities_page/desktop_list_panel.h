@@ -192,6 +192,10 @@ private:
     QHash<QString, KnowledgeItem> m_knowledgeById;
     QHash<QString, Activity> m_activitiesById;
     QList<DesktopListRow> m_rows;
+    // Each painted row's shaped texts, dropped with the rows, the columns or the look they were
+    // made for, and bounded: a long scroll through the list must not keep every row's.
+    mutable QHash<int, DesktopListRow::Texts> m_rowTexts;
+    const DesktopListRow::Texts &rowTexts(int row) const;
     QList<Section> m_rowSections;
     QList<Item> m_items;
     QList<int> m_rowItems;

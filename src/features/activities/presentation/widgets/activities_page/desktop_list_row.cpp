@@ -2,8 +2,10 @@
 
 #include "app/theme/fade_level.h"
 #include "shared/utils/hairline.h"
+#include "shared/widgets/banded_fill.h"
 #include "shared/widgets/icon_fonts.h"
 #include "shared/widgets/kit_widget.h"
+#include "shared/widgets/rounded_fill.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -17,58 +19,97 @@ QRectF scaled(QRectF logical, double s, QPointF origin) {
     return QRectF(origin + logical.topLeft() * s, logical.size() * s);
 }
 
-// Up to two lines ending in an ellipsis, vertically centred.
-void drawTwoLines(QPainter &painter, QRectF rect, const QString &text) {
-    if (text.isEmpty()) return;
-    const QFontMetricsF metrics(painter.font());
+constexpr std::array kTextCells{DesktopListRow::Cell::time, DesktopListRow::Cell::knowledge,
+                                DesktopListRow::Cell::tags, DesktopListRow::Cell::related};
+constexpr std::array kBadgeCells{DesktopListRow::Cell::status, DesktopListRow::Cell::priority};
+
+// Up to two lines ending in an ellipsis for a cell `width` wide; a text that fits stays whole.
+QList<LaidOutLine> twoLines(const QString &text, const QFont &font, double width) {
+    if (text.isEmpty()) return {};
+    const QFontMetricsF metrics(font);
     // Most cells hold one short line; only a long one needs breaking.
-    if (metrics.horizontalAdvance(text) <= rect.width()) {
-        painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
-        return;
-    }
-    QTextLayout layout(text, painter.font());
+    if (metrics.horizontalAdvance(text) <= width) return {LaidOutLine(text, font)};
+    QTextLayout layout(text, font);
     layout.beginLayout();
     QList<QString> lines;
     int consumed = 0;
     for (int i = 0; i < 2; ++i) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
-        line.setLineWidth(rect.width());
+        line.setLineWidth(width);
         lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
         consumed = line.textStart() + line.textLength();
     }
     layout.endLayout();
     if (consumed < text.size() && !lines.isEmpty())
-        lines.last() = metrics.elidedText(lines.last() + text.mid(consumed), Qt::ElideRight, rect.width());
-    const double lineHeight = metrics.height();
+        lines.last() = metrics.elidedText(lines.last() + text.mid(consumed), Qt::ElideRight, width);
+    QList<LaidOutLine> laidOut;
+    for (const QString &line : lines)
+        laidOut.append(LaidOutLine(line, font));
+    return laidOut;
+}
+
+// Lines from `twoLines`, vertically centred in `rect`.
+void drawLines(QPainter &painter, QRectF rect, const QList<LaidOutLine> &lines) {
+    if (lines.isEmpty()) return;
+    if (lines.size() == 1) {
+        lines.first().draw(painter, rect, Qt::AlignLeft | Qt::AlignVCenter);
+        return;
+    }
+    const double lineHeight = QFontMetricsF(lines.first().font()).height();
     double y = rect.center().y() - lineHeight * lines.size() / 2;
-    for (const QString &line : lines) {
-        painter.drawText(QRectF(rect.left(), y, rect.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         line);
+    for (const LaidOutLine &line : lines) {
+        line.draw(painter, QRectF(rect.left(), y, rect.width(), lineHeight),
+                  Qt::AlignLeft | Qt::AlignVCenter);
         y += lineHeight;
     }
 }
 
+QFont titleFontOf(const KitWidget &style, bool struckOut) {
+    QFont font = style.fontFor(style.theme().text.bodyMedium.withLetterSpacing(-0.1));
+    font.setStrikeOut(struckOut);
+    return font;
+}
+
 } // namespace
 
+DesktopListRow::Texts DesktopListRow::layOut(const KitWidget &style,
+                                             const DesktopListColumns &columns) const {
+    const AppTextTheme &text = style.theme().text;
+    const double s = style.scale();
+    Texts texts;
+    const QRectF mark = scaled(DesktopListColumns::markRect(), s, {});
+    const QRectF titleColumn = scaled(columns.cellRect(Cell::title), s, {});
+    const QFont titleFont = titleFontOf(style, isCompleted);
+    texts.title = LaidOutLine(QFontMetricsF(titleFont).elidedText(title, Qt::ElideRight,
+                                                                  titleColumn.right() - mark.right() - 8 * s),
+                              titleFont);
+    const QFont cellFont = style.fontFor(text.bodySmall);
+    const std::array cellTexts{timeLabel, knowledgePreview, tagsPreview, relatedPreview};
+    for (size_t i = 0; i < kTextCells.size(); ++i)
+        texts.cells[i] = twoLines(cellTexts[i], cellFont, columns.cellRect(kTextCells[i]).width() * s);
+    const QFont badgeFont = style.fontFor(text.labelSmall.withWeight(500).withLetterSpacing(-0.1));
+    const std::array badgeTexts{statusLabel, priorityLabel};
+    for (size_t i = 0; i < kBadgeCells.size(); ++i) {
+        texts.badges[i] = LaidOutLine(badgeTexts[i], badgeFont);
+        texts.badgeWidths[i] = QFontMetricsF(badgeFont).horizontalAdvance(badgeTexts[i]) + 16 * s;
+    }
+    return texts;
+}
+
 void DesktopListRow::paint(QPainter &painter, const KitWidget &style, const DesktopListColumns &columns,
-                           QRectF rect, bool hovered, double markShown, double checkLook,
+                           const Texts &texts, QRectF rect, bool hovered, double markShown, double checkLook,
                            bool focused) const {
     const AppColors &c = style.colors();
-    const AppTextTheme &text = style.theme().text;
     const double s = style.scale();
     const QPointF origin = rect.topLeft();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (hovered) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(faded(c.surfaceVariant, FadeLevel::half));
-        painter.drawRoundedRect(rect, 8 * s, 8 * s);
-    }
+    if (hovered) RoundedFill::fill(painter, rect, 8 * s, faded(c.surfaceVariant, FadeLevel::half));
     if (focused) {
         painter.setPen(QPen(c.accentOrange, 1.5 * s));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(rect.adjusted(s, s, -s, -s), 8 * s, 8 * s);
+        BandedFill::drawRoundedRect(painter, rect.adjusted(s, s, -s, -s), 8 * s, 8 * s);
     }
 
     // The leading mark: the icon, cross-faded with the check box while hovered or completed.
@@ -99,33 +140,21 @@ void DesktopListRow::paint(QPainter &painter, const KitWidget &style, const Desk
     const QRectF titleColumn = scaled(columns.cellRect(Cell::title), s, origin);
     const QRectF titleRect(mark.right() + 8 * s, rect.top(), titleColumn.right() - mark.right() - 8 * s,
                            rect.height());
-    QFont titleFont = style.fontFor(text.bodyMedium.withLetterSpacing(-0.1));
-    titleFont.setStrikeOut(isCompleted);
-    painter.setFont(titleFont);
     painter.setPen(isCompleted ? c.textTertiary : c.textPrimary);
-    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(titleFont).elidedText(title, Qt::ElideRight, titleRect.width()));
+    texts.title.draw(painter, titleRect, Qt::AlignLeft | Qt::AlignVCenter);
 
-    painter.setFont(style.fontFor(text.bodySmall));
     painter.setPen(c.textPrimary);
-    drawTwoLines(painter, scaled(columns.cellRect(Cell::time), s, origin), timeLabel);
-    drawTwoLines(painter, scaled(columns.cellRect(Cell::knowledge), s, origin), knowledgePreview);
-    drawTwoLines(painter, scaled(columns.cellRect(Cell::tags), s, origin), tagsPreview);
-    drawTwoLines(painter, scaled(columns.cellRect(Cell::related), s, origin), relatedPreview);
+    for (size_t i = 0; i < kTextCells.size(); ++i)
+        drawLines(painter, scaled(columns.cellRect(kTextCells[i]), s, origin), texts.cells[i]);
 
-    const QFont badgeFont = style.fontFor(text.labelSmall.withWeight(500).withLetterSpacing(-0.1));
-    painter.setFont(badgeFont);
-    for (const auto &[cell, label, tone] : {std::tuple{Cell::status, statusLabel, statusTone},
-                                            std::tuple{Cell::priority, priorityLabel, priorityTone}}) {
-        const QRectF column = scaled(columns.cellRect(cell), s, origin);
-        const double width = QFontMetricsF(badgeFont).horizontalAdvance(label) + 16 * s;
-        const QRectF badge(column.left(), column.center().y() - 12 * s, std::min(width, column.width()),
-                           24 * s);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(faded(tone, FadeLevel::half));
-        painter.drawRoundedRect(badge, 7 * s, 7 * s);
+    const std::array tones{statusTone, priorityTone};
+    for (size_t i = 0; i < kBadgeCells.size(); ++i) {
+        const QRectF column = scaled(columns.cellRect(kBadgeCells[i]), s, origin);
+        const QRectF badge(column.left(), column.center().y() - 12 * s,
+                           std::min(texts.badgeWidths[i], column.width()), 24 * s);
+        RoundedFill::fill(painter, badge, 7 * s, faded(tones[i], FadeLevel::half));
         painter.setPen(Qt::white);
-        painter.drawText(badge, Qt::AlignCenter, label);
+        texts.badges[i].draw(painter, badge, Qt::AlignCenter);
     }
     painter.restore();
 }

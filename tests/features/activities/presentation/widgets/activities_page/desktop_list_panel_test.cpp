@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 using namespace std::chrono_literals;
 using test_support::processEventsUntil;
 using test_support::processPendingEvents;
@@ -893,4 +896,63 @@ TEST_F(DesktopListPanelTest, AnOccurrencesStatusKeepsWhatItsExceptionGainedSince
     EXPECT_EQ(stored.overrideTitle(), "Stretch longer");
     EXPECT_EQ(stored.overrideDueTime(), QDateTime(kDay, QTime(18, 0)));
     EXPECT_EQ(stored.overrideNotificationMinutesBefore(), 5);
+}
+
+// A row's texts are shaped once and kept while it is painted again: whatever changes what it
+// shows (its activity, the width its columns get, the look, the scale, the language) shows at once, exactly
+// as a panel made afresh for the new state paints it.
+TEST_F(DesktopListPanelTest, KeptRowTextsFollowEveryChangeOfWhatTheyShow) {
+    const QString longTitle =
+        QStringLiteral("A title long enough to be cut short wherever the title column happens to end");
+    QList<Activity> activities{
+        anActivity().id("a").title(longTitle).on(kDay).at(QTime(8, 0)).until(QTime(9, 30)),
+        anActivity().id("b").title("Call the bank").on(kDay).status(ActivityStatus::inProgress),
+        anActivity().id("c").title("Water the plants").daily().startingOn(kDay.addDays(-3)).at(QTime(7, 0))};
+    start(activities);
+    AppTheme look = AppThemeBuilder::lightTheme();
+    double scale = 1;
+    QSize size(1800, 800);
+    // What the rows take of the panel; below them a panel that was resized keeps its old height.
+    const auto picture = [](DesktopListPanel *shown) {
+        return shown->grab(QRect(0, 0, shown->width(), shown->heightForWidth(shown->width()))).toImage();
+    };
+    const auto freshPicture = [&] {
+        UiScope other;
+        other.setAttribute(Qt::WA_DontShowOnScreen);
+        other.setTheme(look);
+        other.setScale(scale);
+        auto *fresh = new DesktopListPanel(nullptr, nullptr);
+        fresh->setLocale(panel->locale());
+        other.setContent(fresh);
+        other.resize(size);
+        other.show();
+        fresh->setParams({.activities = activities, .selectedDate = kDay});
+        return picture(fresh);
+    };
+    const auto show = [&] { panel->setParams({.activities = activities, .selectedDate = kDay}); };
+    show();
+    ASSERT_EQ(picture(panel), freshPicture());
+
+    const std::pair<const char *, std::function<void()>> changes[] = {
+        {"renamed and retimed",
+         [&] {
+             activities[0] =
+                 anActivity().id("a").title(longTitle + " and then some").on(kDay).at(QTime(14, 15));
+             activities[1] = anActivity().id("b").title("Call the bank back").on(kDay);
+             show();
+         }},
+        {"narrower",
+         [&] {
+             size = QSize(900, 800);
+             scope.resize(size);
+         }},
+        {"dark", [&] { scope.setTheme(look = AppThemeBuilder::darkTheme()); }},
+        {"scaled", [&] { scope.setScale(scale = 1.25); }},
+        {"in Russian", [&] { panel->setLocale(QLocale(QLocale::Russian, QLocale::Russia)); }},
+    };
+    for (const auto &[name, change] : changes) {
+        SCOPED_TRACE(name);
+        change();
+        EXPECT_EQ(picture(panel), freshPicture());
+    }
 }
