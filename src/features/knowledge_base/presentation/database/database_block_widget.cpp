@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -135,6 +136,21 @@ bool DatabaseBlockWidget::eventFilter(QObject *watched, QEvent *event) {
         }
     }
     return KitWidget::eventFilter(watched, event);
+}
+
+void DatabaseBlockWidget::mousePressEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton) return KitWidget::mousePressEvent(event);
+    event->accept();
+}
+
+void DatabaseBlockWidget::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton) return KitWidget::mouseReleaseEvent(event);
+    event->accept();
+}
+
+void DatabaseBlockWidget::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton) return KitWidget::mouseDoubleClickEvent(event);
+    event->accept();
 }
 
 void DatabaseBlockWidget::retranslate() {

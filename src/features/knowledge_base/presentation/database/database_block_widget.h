@@ -118,6 +118,11 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A middle or right press anywhere on the block stops here: none of its parts acts on one,
+    // and the page beneath must not paste or open its text menu for it.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void retranslate() override;
     void environmentChanged() override;
 

@@ -511,12 +511,15 @@ std::optional<DatabaseBoardView::Button> DatabaseBoardView::buttonAt(QPointF poi
         // The delete icon shows, and takes clicks, only while the pointer is over the header.
         if (column.deleteIcon.contains(content) && m_hoveredHeader == index)
             return Button{Button::Kind::deleteColumn, index};
+        if (column.group.optionId && column.name.contains(content)) return Button{Button::Kind::name, index};
         return std::nullopt;
     }
     if (column.addCardRow.contains(content)) return Button{Button::Kind::addCard, index};
     for (const auto &card : column.cards) {
-        if (card.rect.contains(content) && openIconRect(card.rowId).contains(point))
-            return Button{Button::Kind::open, index, card.rowId};
+        if (!card.rect.contains(content)) continue;
+        // The open icon is a button of its own; the rest of the card is its title.
+        if (openIconRect(card.rowId).contains(point)) return Button{Button::Kind::open, index, card.rowId};
+        return Button{Button::Kind::card, index, card.rowId};
     }
     return std::nullopt;
 }
@@ -526,27 +529,21 @@ void DatabaseBoardView::mousePressEvent(QMouseEvent *event) {
     const QPointF point = event->position();
     const QPointF content = point + QPointF(m_scrollX, 0);
     if (m_editor) endEdit();
-    if (const auto button = buttonAt(point)) {
+    const auto button = buttonAt(point);
+    const int index = columnIndexAt(content.x());
+    if (index >= 0 && m_columns[index].header.contains(content)) setKeyFocus(index, QString(), false);
+    if (!button) return;
+    if (button->kind != Button::Kind::card) {
         m_pressedButton = button;
         return;
     }
-    const int index = columnIndexAt(content.x());
-    if (index < 0) return;
-    const auto &column = m_columns[index];
-    if (column.header.contains(content)) {
-        setKeyFocus(index, QString(), false);
-        if (column.group.optionId && column.name.contains(content))
-            beginEdit(QString(), column.group.optionId);
-        return;
-    }
-    for (const auto &card : column.cards) {
-        if (!card.rect.contains(content)) continue;
-        setKeyFocus(index, card.rowId, false);
-        m_pressedRowId = card.rowId;
-        m_pressPoint = point;
-        m_grabOffset = content - card.rect.topLeft();
-        return;
-    }
+    // A card is carried from its press on; held still and let go on it, it edits its title.
+    const auto &card = *std::find_if(m_columns[index].cards.cbegin(), m_columns[index].cards.cend(),
+                                     [&](const CardBox &box) { return box.rowId == button->rowId; });
+    setKeyFocus(index, card.rowId, false);
+    m_pressedRowId = card.rowId;
+    m_pressPoint = point;
+    m_grabOffset = content - card.rect.topLeft();
 }
 
 void DatabaseBoardView::mouseMoveEvent(QMouseEvent *event) {
@@ -579,8 +576,10 @@ void DatabaseBoardView::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void DatabaseBoardView::mouseReleaseEvent(QMouseEvent *event) {
+    // Only the left button's release ends what its press began.
+    if (event->button() != Qt::LeftButton) return KitWidget::mouseReleaseEvent(event);
     if (const auto pressed = std::exchange(m_pressedButton, std::nullopt)) {
-        if (event->button() != Qt::LeftButton || buttonAt(event->position()) != pressed) return;
+        if (buttonAt(event->position()) != pressed) return;
         const auto optionId = pressed->column >= 0 ? m_columns[pressed->column].group.optionId : std::nullopt;
         switch (pressed->kind) {
         case Button::Kind::addColumn:
@@ -595,6 +594,11 @@ void DatabaseBoardView::mouseReleaseEvent(QMouseEvent *event) {
         case Button::Kind::open:
             if (m_callbacks.openRow) m_callbacks.openRow(pressed->rowId);
             break;
+        case Button::Kind::name:
+            if (optionId) beginEdit(QString(), optionId);
+            break;
+        case Button::Kind::card:
+            break;
         }
         return;
     }
@@ -605,7 +609,9 @@ void DatabaseBoardView::mouseReleaseEvent(QMouseEvent *event) {
     const auto index = m_hoverIndex;
     endCardDrag();
     if (!dragged) {
-        beginEdit(rowId, std::nullopt);
+        const auto released = buttonAt(event->position());
+        if (released && released->kind == Button::Kind::card && released->rowId == rowId)
+            beginEdit(rowId, std::nullopt);
         return;
     }
     // A drop outside every column does nothing.

@@ -19,8 +19,8 @@ class SidewaysScrollBar;
 
 // A database block as a board: one column per option of its first select column, cards dragged
 // between and within them with the mouse held. One painted widget over a cached layout; at most
-// one live editor (a card title or a group name). Its buttons act on a click (a press and a
-// release on the same button); a press on a title or a name starts editing it, as in a field.
+// one live editor (a card title or a group name). Its buttons act on a click (a left press and
+// release on the same button); a click on a card's title or a group's name edits it.
 // From the keyboard one place is focused (a card, a column's header, or "+ Add column"), ringed:
 // the arrows move it, Enter or Space opens a card's page or acts on the place, F2 edits a title or a
 // name, Ctrl+Enter adds a card to the focused column, Delete on a header deletes its column, and
@@ -96,7 +96,7 @@ private:
     void updateDrop(QPointF point);
     // A button of the board: what a press landed on, acted on when the release lands there too.
     struct Button {
-        enum class Kind { addColumn, addCard, deleteColumn, open } kind;
+        enum class Kind { addColumn, addCard, deleteColumn, open, name, card } kind;
         int column = -1;
         QString rowId;
         bool operator==(const Button &) const = default;
