@@ -31,6 +31,7 @@ set(own_home_journeys FirstStartAsAGuest CreateCompleteAndUndoAnActivity TickATa
     PickADayThenDoneInTheDateSheet
     DragABlockInTheDaysGrid DragABlockInTheTimeline
     WriteAPageWithMarksAndATable AddAnImageFromAFile DatabaseWithItsFourViews UndoARowDeletionAndOpenTheRow
+    TheBoardAndASimpleTableAtAThousandPixels
     TypeIntoANewRowsPage
     CanvasWithAConnection AnotherDevicesEditShowsInTheLineBeingTypedIn
     SwipeAFavouriteOutWhileItsPageIsTypedIn ScreensAtRestCostAlmostNothing SettingsInEveryLookAtBothScales

@@ -193,10 +193,21 @@ void DatabaseBlockWidget::setLeftInset(double inset) {
     refreshBody();
 }
 
+bool DatabaseBlockWidget::runsPastColumn() const {
+    return m_block->activeView().type() == DbViewType::board;
+}
+
+void DatabaseBlockWidget::setRoomPastColumn(double logical) {
+    if (logical == m_roomPastColumn) return;
+    m_roomPastColumn = logical;
+    applyInsets();
+}
+
 void DatabaseBlockWidget::applyInsets() {
     const int inset = ipx(m_options.leftInset);
-    m_title->setTextMargins(inset, 0, 0, 0);
+    m_title->setTextMargins(inset, 0, ipx(m_roomPastColumn), 0);
     m_viewBar->setInset(m_options.leftInset);
+    m_viewBar->setTrailingInset(m_roomPastColumn);
 }
 
 void DatabaseBlockWidget::refreshBody() {

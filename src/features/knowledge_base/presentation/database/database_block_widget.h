@@ -60,6 +60,11 @@ public:
     // The room before the block's parts, logical pixels; the editor changes it with the window.
     void setLeftInset(double inset);
     double leftInset() const { return m_options.leftInset; }
+    // A board runs on into the page's margin on the right before it scrolls sideways.
+    bool runsPastColumn() const;
+    // The room past the page's column the block was given (logical pixels): the active view takes
+    // it, the title and the view bar stay out of it.
+    void setRoomPastColumn(double logical);
     const DatabaseBlockPtr &block() const { return m_block; }
     const DatabaseTexts &texts() const { return m_texts; }
 
@@ -142,6 +147,7 @@ private:
 
     Dependencies m_dependencies;
     Options m_options;
+    double m_roomPastColumn = 0;
     OnChanged m_onChanged;
     DatabaseBlockPtr m_block;
     DatabaseTexts m_texts;

@@ -22,6 +22,7 @@
 #include "features/knowledge_base/presentation/database/database_gallery_view.h"
 #include "features/knowledge_base/presentation/database/database_table_view.h"
 #include "features/knowledge_base/presentation/database/database_timeline_view.h"
+#include "features/knowledge_base/presentation/database/database_view_bar.h"
 #include "features/knowledge_base/presentation/database/db_cell.h"
 #include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "features/knowledge_base/presentation/database/page_properties_panel.h"
@@ -38,6 +39,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -283,6 +285,62 @@ TEST_F(DatabaseInEditorTest, AMiddleOrRightPressOnTheBlockIsNoPressOnThePage) {
     widget->selectView(u"v1"_qs);
     test_support::processPendingEvents();
     EXPECT_EQ(BlockSerializer::serialize(*editor->state().document()).toStdString(), stored);
+}
+
+// A board wider than the page's column runs on into the page's margin on the right before it
+// scrolls: in a window 1,000 px wide three columns and "+ Add column" show whole at rest, while
+// the block's title and view bar keep to the column. With no margin to spare it scrolls sideways.
+TEST_F(DatabaseInEditorTest, ABoardRunsOnIntoThePagesMarginBeforeItScrolls) {
+    const auto database = db_test::block(
+        {db_test::row("A", std::nullopt, db_test::values({{"s", "todo"}}))},
+        {DbColumn("Name", {.id = "title", .width = 200}), db_test::select("s", {"todo", "doing", "done"})},
+        {DbView(DbViewType::table, u"v1"_qs), DbView(DbViewType::board, u"v2"_qs)});
+    repository.replaceAll(
+        {KnowledgeItem({.id = "owner",
+                        .title = "Projects",
+                        .content = BlockSerializer::serialize(*EditorDocument::create({database})),
+                        .createdAt = QDateTime(QDate(2026, 3, 1), QTime(8, 0))})});
+    struct Case {
+        int width;
+        bool fits;
+    };
+    for (const Case c : {Case{1000, true}, Case{760, false}}) {
+        SCOPED_TRACE(c.width);
+        navigator.resize(c.width, 700);
+        auto *page = open();
+        auto *editor = page->editor();
+        auto *widget = page->findChild<DatabaseBlockWidget *>();
+        ASSERT_TRUE(widget);
+        const auto inEditor = [&](QWidget *w, QPointF at) { return w->mapTo(editor, at.toPoint()); };
+        widget->selectView(u"v1"_qs);
+        test_support::processPendingEvents();
+        const int columnRight = inEditor(widget, QPointF(widget->width(), 0)).x();
+        const int newRight = inEditor(widget->viewBar(), widget->viewBar()->newRect().topRight()).x();
+
+        widget->selectView(u"v2"_qs);
+        test_support::processPendingEvents();
+        auto *board = qobject_cast<DatabaseBoardView *>(widget->view());
+        ASSERT_TRUE(board);
+        ASSERT_EQ(board->columns().size(), 3);
+        EXPECT_EQ(inEditor(widget->viewBar(), widget->viewBar()->newRect().topRight()).x(), newRight)
+            << "the view bar left the column";
+        const int boardRight = inEditor(board, QPointF(board->width(), 0)).x();
+        EXPECT_LE(boardRight, editor->width() - 24) << "the board runs to the window's edge";
+        if (c.fits) {
+            EXPECT_GT(boardRight, columnRight) << "the board keeps to the column";
+            EXPECT_LE(board->addColumnRect().right(), board->width()) << "\"+ Add column\" is cut at rest";
+            EXPECT_FALSE(board->scrollBar()->isVisible());
+        } else {
+            EXPECT_EQ(boardRight, columnRight) << "no margin to run into";
+            EXPECT_GT(board->addColumnRect().right(), board->width());
+        }
+        // Back to the table: the block keeps to the column again.
+        widget->selectView(u"v1"_qs);
+        test_support::processPendingEvents();
+        EXPECT_EQ(inEditor(widget, QPointF(widget->width(), 0)).x(), columnRight);
+        navigator.pop();
+        test_support::processPendingEvents();
+    }
 }
 
 } // namespace
