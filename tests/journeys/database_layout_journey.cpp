@@ -103,7 +103,8 @@ TEST_F(LayoutScene, WalkTheBoardAndGrowASimpleTable) {
     EXPECT_TRUE(wholeInSight(board, QRectF(board->scrolled(first.rect.topLeft()), first.rect.size())))
         << "the first column is cut while \"+ Add column\" has the keys";
 
-    // F2 on a column's header edits its name in a field over it; Escape gives the keys back.
+    // F2 on a column's header edits its name, selected, in a field over it, the ring staying
+    // around the header; Escape gives the keys back.
     key(Qt::Key_Left);
     key(Qt::Key_Left);
     ASSERT_TRUE(eventually([&] { return board->focusedColumn() == 1 && board->focusedRowId().isEmpty(); }));
@@ -112,7 +113,8 @@ TEST_F(LayoutScene, WalkTheBoardAndGrowASimpleTable) {
         << "F2 on a header shows no field for its name";
     QLineEdit *name = board->liveEditor();
     EXPECT_TRUE(wholeInSight(name, QRectF(name->rect()))) << "the name's field is out of sight";
-    EXPECT_EQ(name->text(), board->columns()[1].group.label);
+    EXPECT_EQ(name->selectedText(), board->columns()[1].group.label) << "nothing shows the name is edited";
+    EXPECT_TRUE(board->showsKeyRing()) << "the ring went with the keys";
     onScreen(board);
     key(Qt::Key_Escape);
     EXPECT_TRUE(eventually([&] { return !board->liveEditor() && board->hasFocus(); }))

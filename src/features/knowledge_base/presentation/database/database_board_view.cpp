@@ -319,7 +319,7 @@ void DatabaseBoardView::paintEvent(QPaintEvent *event) {
     painter.setFont(fontFor(theme().text.bodySmall.withWeight(600)));
     painter.setPen(c.textSecondary);
     painter.drawText(m_addColumn, Qt::AlignCenter, m_texts.addGroup);
-    if (hasFocus() && !m_dragging && m_block) {
+    if (showsKeyRing()) {
         // Around a card; on the board's edges (headers, the first column, "+ Add column") inside it.
         const QRectF ring = keyFocusRect()
                                 .adjusted(-px(2), -px(2), px(2), px(2))
@@ -331,6 +331,12 @@ void DatabaseBoardView::paintEvent(QPaintEvent *event) {
             painter.drawRoundedRect(ring, px(10), px(10));
         }
     }
+}
+
+bool DatabaseBoardView::showsKeyRing() const {
+    if (m_dragging || !m_block) return false;
+    // A title or a name typed in from the keys keeps the ring around its place.
+    return hasFocus() || (m_editor && m_editFromKeys && m_editor->hasFocus());
 }
 
 QRectF DatabaseBoardView::keyFocusRect() const {
@@ -466,11 +472,11 @@ bool DatabaseBoardView::handleKey(QKeyEvent *event) {
             if (act && m_callbacks.addColumn) m_callbacks.addColumn();
         } else if (index >= 0) {
             if (key == Qt::Key_F2)
-                beginEdit(m_keyRowId, std::nullopt);
+                editFromKeys(m_keyRowId, std::nullopt);
             else if (m_callbacks.openRow)
                 m_callbacks.openRow(m_keyRowId);
         } else if (optionId) {
-            beginEdit(QString(), optionId);
+            editFromKeys(QString(), optionId);
         }
         return true;
     }
@@ -713,10 +719,20 @@ void DatabaseBoardView::beginEdit(const QString &rowId, const std::optional<QStr
     update();
 }
 
+void DatabaseBoardView::editFromKeys(const QString &rowId, const std::optional<QString> &optionId) {
+    beginEdit(rowId, optionId);
+    if (!m_editor) return;
+    // The whole text selected shows that it is being edited; typing replaces it.
+    m_editor->selectAll();
+    m_editFromKeys = true;
+    updateKeyFocusRing();
+}
+
 void DatabaseBoardView::endEdit() {
     if (!m_editor) return;
     QLineEdit *editor = m_editor;
     m_editor = nullptr;
+    m_editFromKeys = false;
     // Enter or Escape in the field gives the keyboard back to the board.
     const bool hadKeyboard = editor->hasFocus();
     editor->removeEventFilter(this);
