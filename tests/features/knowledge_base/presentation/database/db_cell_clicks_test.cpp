@@ -4,10 +4,14 @@
 // nothing and opens nothing, in the table and on a row's page alike.
 #include "features/knowledge_base/domain/database/db_block_fixture.h"
 #include "features/knowledge_base/presentation/database/database_block_rig.h"
+#include "features/knowledge_base/presentation/database/database_board_view.h"
+#include "features/knowledge_base/presentation/database/database_gallery_view.h"
 #include "features/knowledge_base/presentation/database/database_table_view.h"
+#include "features/knowledge_base/presentation/database/database_timeline_view.h"
 #include "features/knowledge_base/presentation/database/db_cell.h"
 #include "features/knowledge_base/presentation/database/page_properties_panel.h"
 
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -223,5 +227,189 @@ TEST(DbCellClicksTest, OnlyALeftClickBegunAndEndedOnTheSameControlActs) {
                 EXPECT_EQ(outcome(), acts ? kind.clicked(before) : before);
             }
         }
+    }
+}
+
+// A board's card and column name, a gallery's card and a timeline's pill act on a left click on
+// themselves alone. A carry far enough to drag or pan is theirs to handle; here the press and the
+// release alone decide, so a press let go on another card, name or pill does nothing.
+TEST(DbCellClicksTest, CardsNamesAndPillsActOnlyOnALeftClickOnThemselves) {
+    const auto page = [](const char *id) {
+        return KnowledgeItem({.id = id, .title = id, .createdAt = QDateTime(QDate(2026, 1, 1), QTime())});
+    };
+    // What a gesture left behind: the blocks emitted, the pages opened, and an edit begun.
+    using Outcome = std::tuple<int, int, bool>;
+    struct Kind {
+        const char *name;
+        DbViewType layout;
+        std::function<QPoint(QWidget *view)> a, b;
+        Outcome clicked;
+        std::function<bool(QWidget *view)> editing;
+    };
+    const auto board = [](QWidget *v) { return qobject_cast<DatabaseBoardView *>(v); };
+    const auto cardTitle = [&](const char *rowId) {
+        return [=](QWidget *v) {
+            const QRectF card = board(v)->cardRect(QString::fromLatin1(rowId));
+            return QPoint(int(card.left() + 12), int(card.center().y()));
+        };
+    };
+    const auto boardEditing = [&](QWidget *v) { return board(v)->liveEditor() != nullptr; };
+    const auto never = [](QWidget *) { return false; };
+    const Kind kKinds[] = {
+        {"a board's card", DbViewType::board, cardTitle("A"), cardTitle("B"), {0, 0, true}, boardEditing},
+        {"a board's column name",
+         DbViewType::board,
+         [&](QWidget *v) { return centre(board(v)->columns()[0].name); },
+         cardTitle("A"),
+         {0, 0, true},
+         boardEditing},
+        {"a board card's open icon",
+         DbViewType::board,
+         [&](QWidget *v) { return centre(board(v)->openIconRect(u"A"_qs)); },
+         cardTitle("A"),
+         {0, 1, false},
+         boardEditing},
+        {"a gallery's card",
+         DbViewType::gallery,
+         [](QWidget *v) { return centre(qobject_cast<DatabaseGalleryView *>(v)->cardRect(0)); },
+         [](QWidget *v) { return centre(qobject_cast<DatabaseGalleryView *>(v)->cardRect(1)); },
+         {0, 1, false},
+         never},
+        {"a timeline's pill",
+         DbViewType::timeline,
+         [](QWidget *v) { return centre(qobject_cast<DatabaseTimelineView *>(v)->pillRect(u"A"_qs)); },
+         [](QWidget *v) { return centre(qobject_cast<DatabaseTimelineView *>(v)->pillRect(u"B"_qs)); },
+         {0, 1, false},
+         never},
+    };
+    struct Gesture {
+        const char *name;
+        bool fromA, toA;
+        Qt::MouseButton button;
+    };
+    const Gesture kGestures[] = {
+        {"pressed on it, let go on another", true, false, Qt::LeftButton},
+        {"pressed on another, let go on it", false, true, Qt::LeftButton},
+        {"a middle click", true, true, Qt::MiddleButton},
+        {"a right click", true, true, Qt::RightButton},
+        {"a left click", true, true, Qt::LeftButton},
+    };
+    const DbColumn date("When", {.id = "when", .type = DbPropertyType::date});
+    const Json today = db_test::values({{"s", "todo"}, {"when", "2026-12-14T10:00:00.000"}});
+    for (const Kind &kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        DatabaseBlockRig rig({page("pa"), page("pb")});
+        auto &widget =
+            rig.show(db_test::block({db_test::row("A", "pa", today), db_test::row("B", "pb", today)},
+                                    {DbColumn("Name", {.id = "title", .width = 160}),
+                                     db_test::select("s", {"todo", "done"}), date},
+                                    {DbView(kind.layout, QStringLiteral("v"))}),
+                     QStringLiteral("owner"), 1000);
+        QWidget *view = widget.view();
+        ASSERT_TRUE(view);
+        const auto outcome = [&] {
+            rig.settle();
+            return Outcome{int(rig.emitted.size()), int(rig.opened.size()), kind.editing(view)};
+        };
+        const Outcome before = outcome();
+        for (const Gesture &g : kGestures) {
+            SCOPED_TRACE(g.name);
+            const QPoint a = kind.a(view);
+            const QPoint b = kind.b(view);
+            ASSERT_TRUE(view->rect().contains(a) && view->rect().contains(b));
+            ASSERT_NE(a, b);
+            const QPoint from = g.fromA ? a : b;
+            const QPoint to = g.toA ? a : b;
+            hover(view, from);
+            QTest::mousePress(view, g.button, {}, from);
+            QTest::mouseRelease(view, g.button, {}, to);
+            const bool acts = g.button == Qt::LeftButton && g.fromA && g.toA;
+            EXPECT_EQ(outcome(), acts ? kind.clicked : before);
+            // An edit begun by a press carried elsewhere ends before the next gesture.
+            if (!acts && kind.editing(view)) QTest::keyClick(board(view)->liveEditor(), Qt::Key_Escape);
+        }
+    }
+}
+
+namespace {
+
+// Keeps a widget's loss of the keyboard from the filters installed before it.
+class FocusOutSwallower final : public QObject {
+protected:
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::FocusOut; }
+};
+
+} // namespace
+
+// The table and a row's page edit a cell alike: a single choice holding a list (left from a
+// multi-select) opens its editor on the one option it names, and a text field keeps its edit
+// while its own menu has the keyboard.
+TEST(DbCellClicksTest, TheTableAndTheRowPageEditACellAlike) {
+    const KnowledgeItem page({.id = "pa", .title = "A", .createdAt = QDateTime(QDate(2026, 1, 1), QTime())});
+    const DbColumn select("select", {.id = "select",
+                                     .type = DbPropertyType::select,
+                                     .width = 100,
+                                     .options = {DbOption("To do", "todo", 0), DbOption("Done", "done", 1)}});
+    const DbColumn text("text", {.id = "text", .type = DbPropertyType::text, .width = 100});
+    for (const bool onRowPage : {false, true}) {
+        SCOPED_TRACE(onRowPage ? "row page" : "table");
+        DatabaseBlockRig rig({page});
+        auto &widget =
+            rig.show(db_test::block({db_test::row("A", "pa",
+                                                  db_test::values({{"select", Json::array({"done", "todo"})},
+                                                                   {"text", "words"}}))},
+                                    {DbColumn("Name", {.id = "title", .width = 160}), select, text}),
+                     QStringLiteral("owner"), 1000);
+        auto *table = widget.tableView();
+        ASSERT_TRUE(table);
+        std::unique_ptr<PagePropertiesPanel> panel;
+        if (onRowPage) {
+            widget.openRow("A");
+            ASSERT_EQ(rig.opened.size(), 1);
+            ASSERT_TRUE(rig.opened[0].context);
+            panel = std::make_unique<PagePropertiesPanel>(*rig.opened[0].context, rig.dialogs, rig.clock);
+            panel->setAttribute(Qt::WA_DontShowOnScreen);
+            panel->resize(600, 400);
+            panel->show();
+            rig.settle();
+        }
+        // Property `index` of the row page is column `index + 1` of the table.
+        const auto click = [&](int index) {
+            if (onRowPage) {
+                DbCell *cell = panel->cellAt(index);
+                QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+            } else {
+                QTest::mouseClick(table, Qt::LeftButton, {}, centre(table->cellRectOf(0, index + 1)));
+            }
+            rig.settle();
+        };
+        const auto liveEditor = [&]() -> QLineEdit * {
+            return onRowPage ? panel->cellAt(1)->liveEditor() : table->liveEditor();
+        };
+
+        click(0);
+        ASSERT_EQ(rig.dialogs.optionEditors.size(), 1);
+        EXPECT_FALSE(rig.dialogs.optionEditors[0].multiple);
+        EXPECT_EQ(rig.dialogs.optionEditors[0].selectedIds, QStringList{u"done"_qs});
+
+        click(1);
+        QLineEdit *editor = liveEditor();
+        ASSERT_TRUE(editor);
+        // The field's own menu takes the keyboard the way a popup does: the field loses it, and
+        // is told why.
+        FocusOutSwallower unseen;
+        editor->installEventFilter(&unseen);
+        editor->clearFocus();
+        editor->removeEventFilter(&unseen);
+        ASSERT_FALSE(editor->hasFocus());
+        QFocusEvent toMenu(QEvent::FocusOut, Qt::PopupFocusReason);
+        QCoreApplication::sendEvent(editor, &toMenu);
+        rig.settle();
+        EXPECT_EQ(liveEditor(), editor) << "the edit ended under the field's menu";
+        // Any other loss of the keyboard ends it.
+        QFocusEvent away(QEvent::FocusOut, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(editor, &away);
+        rig.settle();
+        EXPECT_FALSE(liveEditor());
     }
 }

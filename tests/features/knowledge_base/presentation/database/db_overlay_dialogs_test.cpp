@@ -259,6 +259,52 @@ TEST(DbOverlayDialogsTest, TheColourDotAndDeleteControlWorkFromTheKeyboard) {
     EXPECT_EQ(reports.size(), 2);
 }
 
+// An option row is tapped by a left click on its own face: a press carried between the face and
+// its colour dot or delete control, or another button, picks, recolours and deletes nothing.
+TEST(DbOverlayDialogsTest, AnOptionRowActsOnlyOnALeftClickOnItsOwnFace) {
+    DialogRig rig;
+    int reports = 0;
+    rig.dialogs.showOptionsEditor(rig.host,
+                                  {.column = statusColumn(),
+                                   .selectedIds = {},
+                                   .multiple = true,
+                                   .onChanged = [&](const DbColumn &, const QStringList &) { ++reports; }});
+    settleDialogs(rig);
+    const auto rows = rig.optionRows();
+    ASSERT_FALSE(rows.isEmpty());
+    DbOptionRow *row = rows.first();
+    const QPoint face = row->labelRect().center().toPoint();
+    const QPoint dot = row->dot()->geometry().center();
+    const QPoint erase = row->deleteControl()->geometry().center();
+    struct Gesture {
+        const char *name;
+        QPoint from, to;
+        Qt::MouseButton button;
+    };
+    const Gesture kGestures[] = {
+        {"from the face onto the dot", face, dot, Qt::LeftButton},
+        {"from the face onto the delete control", face, erase, Qt::LeftButton},
+        {"from the dot onto the face", dot, face, Qt::LeftButton},
+        {"from the delete control onto the face", erase, face, Qt::LeftButton},
+        {"a middle click", face, face, Qt::MiddleButton},
+        {"a right click", face, face, Qt::RightButton},
+    };
+    for (const Gesture &g : kGestures) {
+        SCOPED_TRACE(g.name);
+        // The press goes to what is under it, which keeps the mouse until the release.
+        QWidget *pressed = row->childAt(g.from);
+        if (!pressed) pressed = row;
+        QTest::mousePress(pressed, g.button, {}, pressed->mapFrom(row, g.from));
+        QTest::mouseRelease(pressed, g.button, {}, pressed->mapFrom(row, g.to));
+        test_support::processPendingEvents();
+        EXPECT_EQ(reports, 0);
+        ASSERT_EQ(rig.optionRows().size(), 2) << "an option went";
+        ASSERT_EQ(rig.optionRows().first(), row);
+    }
+    QTest::mouseClick(row, Qt::LeftButton, {}, face);
+    EXPECT_EQ(reports, 1) << "a click on the face picks";
+}
+
 TEST(DbOverlayDialogsTest, TheEditorGrowsWithTheOptionsMadeInIt) {
     DialogRig rig;
     rig.dialogs.showOptionsEditor(

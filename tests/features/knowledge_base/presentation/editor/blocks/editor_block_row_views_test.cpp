@@ -122,7 +122,9 @@ TEST(EditorBlockRowViewsTest, ALineAddedFromATablesBarMovesTheBlockBelowAtOnce) 
         QCoreApplication::processEvents();
         ASSERT_EQ(table->state().rowCount(), rowsBefore + (row ? 1 : 0));
         EXPECT_EQ(table->height(), table->heightForWidth(table->width())) << "the table is cut";
-        if (row) EXPECT_GT(table->height(), heightBefore);
+        if (row) {
+            EXPECT_GT(table->height(), heightBefore);
+        }
         EXPECT_LE(table->addRowBarRect().bottom(), table->height()) << "the bar is out of its row";
         EXPECT_GE(textTop(), tableBottom()) << "the block below did not move";
     }
