@@ -3,7 +3,7 @@
 // column, F2 on a column's header editing its name, and a row added from the table's bar moving
 // the block below it.
 #include "journey_home.h"
-#include "journey_page_scene.h"
+#include "knowledge_page_scene.h"
 
 #include "features/knowledge_base/domain/document/table_block.h"
 #include "features/knowledge_base/presentation/database/database_block_widget.h"

@@ -3,8 +3,8 @@
 #include "journey_app.h"
 #include "journey_backup.h"
 #include "journey_home.h"
-#include "journey_page_scene.h"
 #include "journey_text_recorder.h"
+#include "knowledge_page_scene.h"
 
 #include "app/di/service_locator.h"
 #include "app/shell/components/nav_pills.h"
