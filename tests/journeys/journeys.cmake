@@ -28,7 +28,7 @@ set_tests_properties(journeys_data PROPERTIES FIXTURES_SETUP journeys_data LABEL
 set(large_data_journeys ActivitiesModesBeforeAndAfterARestart KnowledgeGridAndGraphWithAThousandPages
     SearchAndOpenTheResult)
 set(own_home_journeys FirstStartAsAGuest CreateCompleteAndUndoAnActivity TickATagOnASeriesRow
-    PickADayThenDoneInTheDateSheet
+    PickADayThenDoneInTheDateSheet TheBoardAndASimpleTableAtAThousandPixels
     DragABlockInTheDaysGrid DragABlockInTheTimeline
     WriteAPageWithMarksAndATable AddAnImageFromAFile DatabaseWithItsFourViews UndoARowDeletionAndOpenTheRow
     TypeIntoANewRowsPage CarryALineWhileAnUndoChangesThePage

@@ -47,6 +47,11 @@ public:
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return m_widget->heightForWidth(width); }
+    int reachPastColumn(int room) override {
+        const int reach = m_widget->runsPastColumn() ? room : 0;
+        m_widget->setRoomPastColumn(reach / m_widget->scale());
+        return reach;
+    }
 
 protected:
     void resizeEvent(QResizeEvent *event) override {

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -137,6 +138,21 @@ bool DatabaseBlockWidget::eventFilter(QObject *watched, QEvent *event) {
     return KitWidget::eventFilter(watched, event);
 }
 
+void DatabaseBlockWidget::mousePressEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton) return KitWidget::mousePressEvent(event);
+    event->accept();
+}
+
+void DatabaseBlockWidget::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton) return KitWidget::mouseReleaseEvent(event);
+    event->accept();
+}
+
+void DatabaseBlockWidget::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton) return KitWidget::mouseDoubleClickEvent(event);
+    event->accept();
+}
+
 void DatabaseBlockWidget::retranslate() {
     m_texts = DatabaseTexts::of(*l10n());
     m_title->setPlaceholderText(m_texts.titleHint);
@@ -177,10 +193,21 @@ void DatabaseBlockWidget::setLeftInset(double inset) {
     refreshBody();
 }
 
+bool DatabaseBlockWidget::runsPastColumn() const {
+    return m_block->activeView().type() == DbViewType::board;
+}
+
+void DatabaseBlockWidget::setRoomPastColumn(double logical) {
+    if (logical == m_roomPastColumn) return;
+    m_roomPastColumn = logical;
+    applyInsets();
+}
+
 void DatabaseBlockWidget::applyInsets() {
     const int inset = ipx(m_options.leftInset);
-    m_title->setTextMargins(inset, 0, 0, 0);
+    m_title->setTextMargins(inset, 0, ipx(m_roomPastColumn), 0);
     m_viewBar->setInset(m_options.leftInset);
+    m_viewBar->setTrailingInset(m_roomPastColumn);
 }
 
 void DatabaseBlockWidget::refreshBody() {

@@ -60,6 +60,11 @@ public:
     // The room before the block's parts, logical pixels; the editor changes it with the window.
     void setLeftInset(double inset);
     double leftInset() const { return m_options.leftInset; }
+    // A board runs on into the page's margin on the right before it scrolls sideways.
+    bool runsPastColumn() const;
+    // The room past the page's column the block was given (logical pixels): the active view takes
+    // it, the title and the view bar stay out of it.
+    void setRoomPastColumn(double logical);
     const DatabaseBlockPtr &block() const { return m_block; }
     const DatabaseTexts &texts() const { return m_texts; }
 
@@ -118,6 +123,11 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A middle or right press anywhere on the block stops here: none of its parts acts on one,
+    // and the page beneath must not paste or open its text menu for it.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void retranslate() override;
     void environmentChanged() override;
 
@@ -137,6 +147,7 @@ private:
 
     Dependencies m_dependencies;
     Options m_options;
+    double m_roomPastColumn = 0;
     OnChanged m_onChanged;
     DatabaseBlockPtr m_block;
     DatabaseTexts m_texts;

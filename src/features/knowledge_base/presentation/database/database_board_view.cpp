@@ -328,7 +328,7 @@ void DatabaseBoardView::paintEvent(QPaintEvent *event) {
     painter.setFont(fontFor(theme().text.bodySmall.withWeight(600)));
     painter.setPen(c.textSecondary);
     painter.drawText(m_addColumn, Qt::AlignCenter, m_texts.addGroup);
-    if (hasFocus() && !m_dragging && m_block) {
+    if (showsKeyRing()) {
         // Around a card; on the board's edges (headers, the first column, "+ Add column") inside it.
         const QRectF ring = keyFocusRect()
                                 .adjusted(-px(2), -px(2), px(2), px(2))
@@ -340,6 +340,12 @@ void DatabaseBoardView::paintEvent(QPaintEvent *event) {
             painter.drawRoundedRect(ring, px(10), px(10));
         }
     }
+}
+
+bool DatabaseBoardView::showsKeyRing() const {
+    if (m_dragging || !m_block) return false;
+    // A title or a name typed in from the keys keeps the ring around its place.
+    return hasFocus() || (m_editor && m_editFromKeys && m_editor->hasFocus());
 }
 
 QRectF DatabaseBoardView::keyFocusRect() const {
@@ -475,11 +481,11 @@ bool DatabaseBoardView::handleKey(QKeyEvent *event) {
             if (act && m_callbacks.addColumn) m_callbacks.addColumn();
         } else if (index >= 0) {
             if (key == Qt::Key_F2)
-                beginEdit(m_keyRowId, std::nullopt);
+                editFromKeys(m_keyRowId, std::nullopt);
             else if (m_callbacks.openRow)
                 m_callbacks.openRow(m_keyRowId);
         } else if (optionId) {
-            beginEdit(QString(), optionId);
+            editFromKeys(QString(), optionId);
         }
         return true;
     }
@@ -520,12 +526,15 @@ std::optional<DatabaseBoardView::Button> DatabaseBoardView::buttonAt(QPointF poi
         // The delete icon shows, and takes clicks, only while the pointer is over the header.
         if (column.deleteIcon.contains(content) && m_hoveredHeader == index)
             return Button{Button::Kind::deleteColumn, index};
+        if (column.group.optionId && column.name.contains(content)) return Button{Button::Kind::name, index};
         return std::nullopt;
     }
     if (column.addCardRow.contains(content)) return Button{Button::Kind::addCard, index};
     for (const auto &card : column.cards) {
-        if (card.rect.contains(content) && openIconRect(card.rowId).contains(point))
-            return Button{Button::Kind::open, index, card.rowId};
+        if (!card.rect.contains(content)) continue;
+        // The open icon is a button of its own; the rest of the card is its title.
+        if (openIconRect(card.rowId).contains(point)) return Button{Button::Kind::open, index, card.rowId};
+        return Button{Button::Kind::card, index, card.rowId};
     }
     return std::nullopt;
 }
@@ -535,27 +544,21 @@ void DatabaseBoardView::mousePressEvent(QMouseEvent *event) {
     const QPointF point = event->position();
     const QPointF content = point + QPointF(m_scrollX, 0);
     if (m_editor) endEdit();
-    if (const auto button = buttonAt(point)) {
+    const auto button = buttonAt(point);
+    const int index = columnIndexAt(content.x());
+    if (index >= 0 && m_columns[index].header.contains(content)) setKeyFocus(index, QString(), false);
+    if (!button) return;
+    if (button->kind != Button::Kind::card) {
         m_pressedButton = button;
         return;
     }
-    const int index = columnIndexAt(content.x());
-    if (index < 0) return;
-    const auto &column = m_columns[index];
-    if (column.header.contains(content)) {
-        setKeyFocus(index, QString(), false);
-        if (column.group.optionId && column.name.contains(content))
-            beginEdit(QString(), column.group.optionId);
-        return;
-    }
-    for (const auto &card : column.cards) {
-        if (!card.rect.contains(content)) continue;
-        setKeyFocus(index, card.rowId, false);
-        m_pressedRowId = card.rowId;
-        m_pressPoint = point;
-        m_grabOffset = content - card.rect.topLeft();
-        return;
-    }
+    // A card is carried from its press on; held still and let go on it, it edits its title.
+    const auto &card = *std::find_if(m_columns[index].cards.cbegin(), m_columns[index].cards.cend(),
+                                     [&](const CardBox &box) { return box.rowId == button->rowId; });
+    setKeyFocus(index, card.rowId, false);
+    m_pressedRowId = card.rowId;
+    m_pressPoint = point;
+    m_grabOffset = content - card.rect.topLeft();
 }
 
 void DatabaseBoardView::mouseMoveEvent(QMouseEvent *event) {
@@ -588,8 +591,10 @@ void DatabaseBoardView::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void DatabaseBoardView::mouseReleaseEvent(QMouseEvent *event) {
+    // Only the left button's release ends what its press began.
+    if (event->button() != Qt::LeftButton) return KitWidget::mouseReleaseEvent(event);
     if (const auto pressed = std::exchange(m_pressedButton, std::nullopt)) {
-        if (event->button() != Qt::LeftButton || buttonAt(event->position()) != pressed) return;
+        if (buttonAt(event->position()) != pressed) return;
         const auto optionId = pressed->column >= 0 ? m_columns[pressed->column].group.optionId : std::nullopt;
         switch (pressed->kind) {
         case Button::Kind::addColumn:
@@ -604,6 +609,11 @@ void DatabaseBoardView::mouseReleaseEvent(QMouseEvent *event) {
         case Button::Kind::open:
             if (m_callbacks.openRow) m_callbacks.openRow(pressed->rowId);
             break;
+        case Button::Kind::name:
+            if (optionId) beginEdit(QString(), optionId);
+            break;
+        case Button::Kind::card:
+            break;
         }
         return;
     }
@@ -614,7 +624,9 @@ void DatabaseBoardView::mouseReleaseEvent(QMouseEvent *event) {
     const auto index = m_hoverIndex;
     endCardDrag();
     if (!dragged) {
-        beginEdit(rowId, std::nullopt);
+        const auto released = buttonAt(event->position());
+        if (released && released->kind == Button::Kind::card && released->rowId == rowId)
+            beginEdit(rowId, std::nullopt);
         return;
     }
     // A drop outside every column does nothing.
@@ -716,10 +728,20 @@ void DatabaseBoardView::beginEdit(const QString &rowId, const std::optional<QStr
     update();
 }
 
+void DatabaseBoardView::editFromKeys(const QString &rowId, const std::optional<QString> &optionId) {
+    beginEdit(rowId, optionId);
+    if (!m_editor) return;
+    // The whole text selected shows that it is being edited; typing replaces it.
+    m_editor->selectAll();
+    m_editFromKeys = true;
+    updateKeyFocusRing();
+}
+
 void DatabaseBoardView::endEdit() {
     if (!m_editor) return;
     QLineEdit *editor = m_editor;
     m_editor = nullptr;
+    m_editFromKeys = false;
     // Enter or Escape in the field gives the keyboard back to the board.
     const bool hadKeyboard = editor->hasFocus();
     editor->removeEventFilter(this);

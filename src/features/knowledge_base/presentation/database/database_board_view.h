@@ -19,12 +19,12 @@ class SidewaysScrollBar;
 
 // A database block as a board: one column per option of its first select column, cards dragged
 // between and within them with the mouse held. One painted widget over a cached layout; at most
-// one live editor (a card title or a group name). Its buttons act on a click (a press and a
-// release on the same button); a press on a title or a name starts editing it, as in a field.
+// one live editor (a card title or a group name). Its buttons act on a click (a left press and
+// release on the same button); a click on a card's title or a group's name edits it.
 // From the keyboard one place is focused (a card, a column's header, or "+ Add column"), ringed:
-// the arrows move it, Enter or Space opens a card's page or acts on the place, F2 edits a title or a
-// name, Ctrl+Enter adds a card to the focused column, Delete on a header deletes its column, and
-// Ctrl+arrows move the focused card as a drop does.
+// the arrows move it, Enter or Space opens a card's page or acts on the place, F2 edits a title or
+// a name (selected, the ring staying around it), Ctrl+Enter adds a card to the focused column,
+// Delete on a header deletes its column, and Ctrl+arrows move the focused card as a drop does.
 class DatabaseBoardView final : public KitWidget {
     Q_OBJECT
 public:
@@ -68,6 +68,9 @@ public:
     int focusedColumn() const { return m_keyColumn; }
     QString focusedRowId() const { return m_keyRowId; }
     QLineEdit *liveEditor() const { return m_editor; }
+    // Whether the keyboard's ring is drawn: while the board has the keys, and while a title or a
+    // name edited from them has.
+    bool showsKeyRing() const;
     // The sideways bar, shown while the columns are wider than the board.
     QScrollBar *scrollBar() const;
     QSize sizeHint() const override;
@@ -96,13 +99,14 @@ private:
     void updateDrop(QPointF point);
     // A button of the board: what a press landed on, acted on when the release lands there too.
     struct Button {
-        enum class Kind { addColumn, addCard, deleteColumn, open } kind;
+        enum class Kind { addColumn, addCard, deleteColumn, open, name, card } kind;
         int column = -1;
         QString rowId;
         bool operator==(const Button &) const = default;
     };
     std::optional<Button> buttonAt(QPointF point) const;
     void beginEdit(const QString &rowId, const std::optional<QString> &optionId);
+    void editFromKeys(const QString &rowId, const std::optional<QString> &optionId);
     void endEdit();
     void paintCard(QPainter &painter, const QRectF &rect, const QString &title, bool withOpenIcon) const;
     double measureCard(const QString &title) const;
@@ -150,4 +154,5 @@ private:
     QString m_editRowId;
     std::optional<QString> m_editOptionId;
     bool m_editingGroup = false;
+    bool m_editFromKeys = false;
 };

@@ -305,7 +305,9 @@ void DatabaseGalleryView::keyPressEvent(QKeyEvent *event) {
 }
 
 void DatabaseGalleryView::mouseReleaseEvent(QMouseEvent *event) {
-    if (m_addPressed && event->button() == Qt::LeftButton) {
+    // Only the left button's release ends what its press began.
+    if (event->button() != Qt::LeftButton) return KitWidget::mouseReleaseEvent(event);
+    if (m_addPressed) {
         m_addPressed = false;
         update(m_addCard.toAlignedRect());
         if (m_addCard.contains(event->position()) && m_callbacks.addRow) m_callbacks.addRow();
@@ -315,11 +317,12 @@ void DatabaseGalleryView::mouseReleaseEvent(QMouseEvent *event) {
     const QString rowId = *m_pressedRowId;
     const bool lifted = m_lifted;
     endLift();
+    const auto target = cardAt(event->position());
     if (!lifted) {
-        if (m_callbacks.openRow) m_callbacks.openRow(rowId);
+        // A click: let go on the card it went down on.
+        if (target && m_cards[*target].rowId == rowId && m_callbacks.openRow) m_callbacks.openRow(rowId);
         return;
     }
-    const auto target = cardAt(event->position());
     // The card's own place and the add card refuse it; a drop elsewhere does nothing.
     if (!target || m_cards[*target].rowId == rowId || !m_callbacks.moveRowOnto) return;
     m_callbacks.moveRowOnto(rowId, m_cards[*target].rowId);

@@ -445,12 +445,34 @@ bool DatabaseTableView::event(QEvent *event) {
     return KitWidget::event(event);
 }
 
-void DatabaseTableView::activateCell(int row, int column, QPointF contentPoint) {
+QRectF DatabaseTableView::dateClearRectOf(int row, int column) const {
+    if (!m_block || row < 0 || row >= m_block->rows().size() || column <= 0 ||
+        column >= m_block->columns().size() || m_block->columns()[column].type() != DbPropertyType::date)
+        return {};
+    const double padding = px(DbCellPainter::kCellPadding);
+    const DbCellPainter cells(theme(), scale(), fontFor(theme().text.bodyMedium), l10n()->localeName());
+    return cells.dateClearRect(cellRectOf(row, column).adjusted(padding, 0, -padding, 0),
+                               valueIn(m_block->rows()[row], m_block->columns()[column]));
+}
+
+DatabaseTableView::CellPart DatabaseTableView::cellPartAt(int row, int column, QPointF point) const {
+    if (column == 0) {
+        // The open icon is drawn, and takes clicks, only on the hovered row.
+        const bool shown = !isCompact() && m_hoveredRowId == m_block->rows()[row].id();
+        return shown && openIconRectOf(row).contains(point) ? CellPart::openIcon : CellPart::whole;
+    }
+    const QRectF clear = dateClearRectOf(row, column);
+    return !clear.isEmpty() && clear.adjusted(-px(4), -px(4), px(4), px(4)).contains(point)
+               ? CellPart::dateClear
+               : CellPart::whole;
+}
+
+void DatabaseTableView::activateCell(int row, int column, CellPart part) {
     const DbRow &data = m_block->rows()[row];
     const DbColumn &col = m_block->columns()[column];
     const QString rowId = data.id();
     if (column == 0) {
-        if (!isCompact() && openIconRectOf(row).contains(contentPoint - QPointF(m_scrollX, 0))) {
+        if (part == CellPart::openIcon) {
             if (m_callbacks.openRow) m_callbacks.openRow(rowId);
             return;
         }
@@ -466,18 +488,13 @@ void DatabaseTableView::activateCell(int row, int column, QPointF contentPoint) 
     case DbPropertyType::multiSelect:
         if (m_callbacks.editOptions) m_callbacks.editOptions(rowId, col.id());
         break;
-    case DbPropertyType::date: {
-        const double padding = px(DbCellPainter::kCellPadding);
-        const DbCellPainter cells(theme(), scale(), fontFor(theme().text.bodyMedium), l10n()->localeName());
-        const QRectF clear = cells.dateClearRect(
-            m_layout.cellRect(row, column).adjusted(padding, 0, -padding, 0), valueIn(data, col));
-        if (!clear.isEmpty() && clear.adjusted(-px(4), -px(4), px(4), px(4)).contains(contentPoint)) {
+    case DbPropertyType::date:
+        if (part == CellPart::dateClear) {
             if (m_callbacks.cellChanged) m_callbacks.cellChanged(rowId, col.id(), std::nullopt);
         } else if (m_callbacks.pickDate) {
             m_callbacks.pickDate(rowId, col.id());
         }
         break;
-    }
     case DbPropertyType::checkbox: {
         const Json *value = valueIn(data, col);
         const bool checked = value && value->is_boolean() && value->get<bool>();
@@ -540,8 +557,12 @@ QString DatabaseTableView::clickTargetAt(QPointF point) const {
         if (handleRectOf(*row).contains(point)) return QStringLiteral("handle");
         if (insertRectOf(*row).contains(point)) return QStringLiteral("insert:") + rowId;
     }
-    if (const auto column = m_layout.columnAt(content.x()))
-        return QStringLiteral("cell:") + rowId + QLatin1Char(':') + QString::number(*column);
+    // A cell's clear mark and open icon are controls of their own: a press carried between one
+    // of them and the rest of the cell is no click.
+    if (const auto column = m_layout.columnAt(content.x())) {
+        return QStringLiteral("cell:") + rowId + QLatin1Char(':') + QString::number(*column) +
+               QLatin1Char(':') + QString::number(int(cellPartAt(*row, *column, point)));
+    }
     return {};
 }
 
@@ -575,7 +596,8 @@ void DatabaseTableView::clickAt(QPointF point, QPoint globalPoint) {
         if (m_callbacks.insertRowBelow) m_callbacks.insertRowBelow(rowId);
         return;
     }
-    if (const auto column = m_layout.columnAt(content.x())) activateCell(*row, *column, content);
+    if (const auto column = m_layout.columnAt(content.x()))
+        activateCell(*row, *column, cellPartAt(*row, *column, point));
 }
 
 void DatabaseTableView::mouseMoveEvent(QMouseEvent *event) {
@@ -619,6 +641,8 @@ void DatabaseTableView::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void DatabaseTableView::mouseReleaseEvent(QMouseEvent *event) {
+    // Only the left button's release ends what its press began.
+    if (event->button() != Qt::LeftButton) return KitWidget::mouseReleaseEvent(event);
     if (m_resizingColumnId) {
         m_resizingColumnId.reset();
         if (m_callbacks.resizeEnd) m_callbacks.resizeEnd();
@@ -632,15 +656,14 @@ void DatabaseTableView::mouseReleaseEvent(QMouseEvent *event) {
             if (drop && m_callbacks.reorderRow) m_callbacks.reorderRow(*dragged, *drop);
         } else if (m_hoveredRowId && m_callbacks.showRowMenu) {
             const auto row = DatabaseRowOperations::indexOfRow(*m_block, *m_hoveredRowId);
-            if (row)
+            if (row && handleRectOf(*row).contains(event->position()))
                 m_callbacks.showRowMenu(*m_hoveredRowId,
                                         mapToGlobal(handleRectOf(*row).bottomLeft()).toPoint());
         }
         return;
     }
     const QString target = std::exchange(m_pressTarget, QString());
-    if (m_block && event->button() == Qt::LeftButton && !target.isEmpty() &&
-        clickTargetAt(event->position()) == target) {
+    if (m_block && !target.isEmpty() && clickTargetAt(event->position()) == target) {
         return clickAt(event->position(), event->globalPosition().toPoint());
     }
     KitWidget::mouseReleaseEvent(event);

@@ -74,6 +74,8 @@ public:
     QRectF handleRectOf(int row) const;
     QRectF insertRectOf(int row) const;
     QRectF openIconRectOf(int row) const;
+    // A date cell's clear mark; empty without a date.
+    QRectF dateClearRectOf(int row, int column) const;
     // The tooltip at a point: "Open as page" over a hovered row's open icon, else none.
     QString toolTipAt(QPointF point) const;
     QRectF newRowRect() const;
@@ -113,7 +115,11 @@ private:
     void endEdit();
     void placeEditor();
     void editNextTextCell(bool backwards);
-    void activateCell(int row, int column, QPointF contentPoint);
+    // What of a cell a point (in this widget's coordinates) is on: a title's open icon and a
+    // date's clear mark act apart from the rest of their cell.
+    enum class CellPart { whole, openIcon, dateClear };
+    CellPart cellPartAt(int row, int column, QPointF point) const;
+    void activateCell(int row, int column, CellPart part);
     std::optional<int> actionButtonAt(QPointF point) const;
     QString clickTargetAt(QPointF point) const;
     void clickAt(QPointF point, QPoint globalPoint);

@@ -518,6 +518,7 @@ void DatabaseTimelineView::mousePressEvent(QMouseEvent *event) {
         m_panFrom = point;
         m_panStartScroll = m_scrollX;
         m_panned = false;
+        m_pressedPill = pillAt(point);
         return;
     }
     // Below the axis a click acts: the release must land where the press did.
@@ -532,8 +533,10 @@ void DatabaseTimelineView::mouseMoveEvent(QMouseEvent *event) {
 }
 
 void DatabaseTimelineView::mouseReleaseEvent(QMouseEvent *event) {
+    // Only the left button's release ends what its press began.
+    if (event->button() != Qt::LeftButton) return KitWidget::mouseReleaseEvent(event);
     if (const auto pressed = std::exchange(m_pressedBelow, std::nullopt)) {
-        if (event->button() != Qt::LeftButton || targetBelowAxis(event->position()) != pressed) return;
+        if (targetBelowAxis(event->position()) != pressed) return;
         if (pressed->isEmpty()) {
             if (m_callbacks.addRow) m_callbacks.addRow();
         } else if (m_callbacks.openRow) {
@@ -543,19 +546,24 @@ void DatabaseTimelineView::mouseReleaseEvent(QMouseEvent *event) {
     }
     if (!m_panFrom) return KitWidget::mouseReleaseEvent(event);
     const bool panned = m_panned;
+    const auto pressed = std::exchange(m_pressedPill, std::nullopt);
     m_panFrom.reset();
     if (panned || !m_block) return;
-    const QPointF point = event->position();
+    // A click on a pill: let go on the pill it went down on.
+    if (pressed && pillAt(event->position()) == pressed && m_callbacks.openRow) m_callbacks.openRow(*pressed);
+}
+
+std::optional<QString> DatabaseTimelineView::pillAt(QPointF point) const {
+    if (!m_block) return std::nullopt;
     for (const auto &placed : m_placement.placed) {
         const QString id = m_block->rows()[placed.rowIndex].id();
-        if (pillRect(id).contains(point)) {
-            if (m_callbacks.openRow) m_callbacks.openRow(id);
-            return;
-        }
+        if (pillRect(id).contains(point)) return id;
     }
+    return std::nullopt;
 }
 
 void DatabaseTimelineView::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton) return KitWidget::mouseDoubleClickEvent(event);
     const QPointF point = event->position();
     if (point.y() < px(kBandBottom) || point.y() >= areaHeight() || !m_callbacks.createAt) return;
     const double contentX = (point.x() + m_scrollX) / scale();

@@ -135,6 +135,9 @@ private:
     std::optional<QString> m_pressedBelow;
     std::optional<QString> targetBelowAxis(QPointF point) const;
     std::optional<QPointF> m_panFrom;
+    // The pill on the axis a press that may pan began on; a release on it without panning opens it.
+    std::optional<QString> m_pressedPill;
+    std::optional<QString> pillAt(QPointF point) const;
     double m_panStartScroll = 0;
     bool m_panned = false;
     QStringList m_hourLabels;

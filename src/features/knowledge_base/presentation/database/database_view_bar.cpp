@@ -61,6 +61,12 @@ void DatabaseViewBar::setInset(double logical) {
     relayout();
 }
 
+void DatabaseViewBar::setTrailingInset(double logical) {
+    if (logical == m_trailingInset) return;
+    m_trailingInset = logical;
+    relayout();
+}
+
 QString DatabaseViewBar::labelOf(const DbView &view) const {
     return view.name().isEmpty() ? m_texts.viewLabel(view.type()) : view.name();
 }
@@ -125,7 +131,7 @@ void DatabaseViewBar::relayout() {
     // Pills as tall as their content and 6 px above and below it.
     const double pill = std::ceil(std::max(px(kIcon), metrics.height()) + 2 * px(kTabPaddingDown));
     const double newWidth = px(8) + px(kIcon) + px(2) + metrics.horizontalAdvance(newText) + px(8);
-    m_newRect = QRectF(width() - newWidth, (h - pill) / 2, newWidth, pill);
+    m_newRect = QRectF(width() - px(m_trailingInset) - newWidth, (h - pill) / 2, newWidth, pill);
     const double button = px(kIcon) + 2 * px(kButtonPadding);
     m_settingsRect = QRectF(m_newRect.left() - px(4) - button, (h - button) / 2, button, button);
     double x = px(m_inset);

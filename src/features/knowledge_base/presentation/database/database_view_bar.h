@@ -27,6 +27,8 @@ public:
     void setViews(QList<DbView> views, QString activeViewId);
     void setTexts(DatabaseTexts texts);
     void setInset(double logical);
+    // Room at the right end the bar leaves free (logical pixels): the toolbar ends before it.
+    void setTrailingInset(double logical);
     // In the bar's coordinates, as scrolled.
     QRectF tabRect(int index) const;
     // How far the tab's fill has come in: 1 for the active tab once its fade has run.
@@ -62,6 +64,7 @@ private:
     QList<DbView> m_views;
     QString m_activeViewId;
     double m_inset = 0;
+    double m_trailingInset = 0;
     QList<QRectF> m_tabs;
     KeyedFades *m_tabFades = nullptr;
     QRectF m_addRect;

@@ -63,10 +63,14 @@ void DbCell::mouseReleaseEvent(QMouseEvent *event) {
     activate(*pressed);
 }
 
-bool DbCell::onDateClear(QPointF point) const {
-    if (m_column.type() != DbPropertyType::date) return false;
+QRectF DbCell::dateClearRect() const {
+    if (m_column.type() != DbPropertyType::date) return {};
     const DbCellPainter cells(theme(), scale(), fontFor(theme().text.bodyMedium), l10n()->localeName());
-    const QRectF clear = cells.dateClearRect(QRectF(rect()), valuePointer());
+    return cells.dateClearRect(QRectF(rect()), valuePointer());
+}
+
+bool DbCell::onDateClear(QPointF point) const {
+    const QRectF clear = dateClearRect();
     return !clear.isEmpty() && clear.adjusted(-px(4), -px(4), px(4), px(4)).contains(point);
 }
 
@@ -100,7 +104,10 @@ void DbCell::activate(QPointF point) {
             }
         }
         const bool multiple = m_column.type() == DbPropertyType::multiSelect;
-        if (!multiple && (selected.isEmpty() || !m_column.optionById(selected.first()))) selected.clear();
+        // A single choice opens on the one option it names, or on nothing.
+        if (!multiple)
+            selected = !selected.isEmpty() && m_column.optionById(selected.first()) ? selected.mid(0, 1)
+                                                                                    : QStringList();
         QPointer self(this);
         m_dialogs.showOptionsEditor(
             this, {.column = m_column,
@@ -191,7 +198,9 @@ bool DbCell::eventFilter(QObject *watched, QEvent *event) {
                 setFocus();
                 return true;
             }
-        } else if (event->type() == QEvent::FocusOut) {
+        } else if (event->type() == QEvent::FocusOut &&
+                   static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+            // The field's own menu takes the keyboard for a while; the edit goes on under it.
             QPointer<QLineEdit> editor = m_editor;
             QTimer::singleShot(0, this, [this, editor] {
                 if (editor && editor == m_editor && !editor->hasFocus()) endEdit();

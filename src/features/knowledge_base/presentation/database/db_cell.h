@@ -26,6 +26,8 @@ public:
     // A new value from outside; the typed text stays while the field has focus.
     void setCell(DbColumn column, std::optional<Json> value);
     QLineEdit *liveEditor() const { return m_editor; }
+    // A date's clear mark, in the cell's coordinates; empty without a date.
+    QRectF dateClearRect() const;
     QSize sizeHint() const override;
 
 protected:

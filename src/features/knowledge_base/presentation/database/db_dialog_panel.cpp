@@ -17,7 +17,8 @@ constexpr double kMargin = 12;
 constexpr double kDoneGap = 8;
 } // namespace
 
-DbDialogPanel::DbDialogPanel(double width, QWidget *parent) : KitWidget(parent), m_width(width) {
+DbDialogPanel::DbDialogPanel(double contentWidth, QWidget *parent)
+    : KitWidget(parent), m_contentWidth(contentWidth) {
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(ipx(kMargin), ipx(kMargin), ipx(kMargin), ipx(kMargin));
     m_column->setSpacing(0);
@@ -97,7 +98,8 @@ FadeScaleDialog *DbDialogPanel::show(QWidget *context, DbDialogPanel *panel) {
 }
 
 QSize DbDialogPanel::sizeHint() const {
-    const int w = ipx(m_width);
+    // The asked width is the content's; the margins come on top of it.
+    const int w = ipx(m_contentWidth) + 2 * ipx(kMargin);
     // Rows with long labels wrap: the height is the one they take at the panel's own width.
     return QSize(w, m_column->hasHeightForWidth() ? m_column->totalHeightForWidth(w)
                                                   : m_column->sizeHint().height());

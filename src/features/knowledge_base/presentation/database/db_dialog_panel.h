@@ -12,14 +12,15 @@ class QPushButton;
 class QSpacerItem;
 class QVBoxLayout;
 
-// The body of a database menu: a column of controls with 12 px around it, as wide as the menu
-// asks, on the menu surface of the dialog that holds it. Gaps are logical lengths that follow the
-// interface scale; rows that come and go while it is open resize the dialog, so nothing is
-// squeezed beyond what the window can hold.
+// The body of a database menu: a column of controls as wide as the menu asks, with 12 px around
+// it, on the menu surface of the dialog that holds it; a window too narrow for it narrows it.
+// Gaps are logical lengths that follow the interface scale; rows that come and go while it is
+// open resize the dialog, so nothing is squeezed beyond what the window can hold.
 class DbDialogPanel : public KitWidget {
     Q_OBJECT
 public:
-    explicit DbDialogPanel(double width, QWidget *parent = nullptr);
+    // `contentWidth` in logical pixels, the margins not counted.
+    explicit DbDialogPanel(double contentWidth, QWidget *parent = nullptr);
 
     QVBoxLayout *column() const { return m_column; }
     void add(QWidget *widget, int stretch = 0);
@@ -50,7 +51,7 @@ private:
     void styleLine(QFrame *line) const;
 
     QVBoxLayout *m_column;
-    double m_width;
+    double m_contentWidth;
     QList<QPair<QSpacerItem *, double>> m_spacings;
     QList<QLabel *> m_headings;
     QList<QFrame *> m_lines;

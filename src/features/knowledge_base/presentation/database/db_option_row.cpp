@@ -139,7 +139,9 @@ void DbOptionRow::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton || !m_pressed) return KitWidget::mouseReleaseEvent(event);
     m_pressed = false;
     update();
-    if (rect().contains(event->position().toPoint())) emit tapped();
+    // Let go on the dot or the delete control, the press was carried onto another control.
+    const QPoint released = event->position().toPoint();
+    if (rect().contains(released) && !childAt(released)) emit tapped();
 }
 
 void DbOptionRow::keyPressEvent(QKeyEvent *event) {

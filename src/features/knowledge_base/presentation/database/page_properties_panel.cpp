@@ -62,7 +62,9 @@ protected:
             m_onTap();
     }
     void keyPressEvent(QKeyEvent *event) override {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Space) && m_onTap) return m_onTap();
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && m_onTap)
+            return m_onTap();
         KitWidget::keyPressEvent(event);
     }
 

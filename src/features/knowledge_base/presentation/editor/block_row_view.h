@@ -83,6 +83,12 @@ public:
     // window a press held still there selects the block's row. None: the block's presses are all
     // its own (a table's cells, a database's cards).
     virtual QWidget *holdSurface() { return nullptr; }
+    // How far the widget reaches past the page's column on the right, given the `room` the page
+    // leaves there (device-independent pixels); asked each time a top-level block is placed.
+    virtual int reachPastColumn(int room) {
+        Q_UNUSED(room);
+        return 0;
+    }
 };
 
 // How one kind of block looks and behaves in the editor. One instance per kind per editor serves

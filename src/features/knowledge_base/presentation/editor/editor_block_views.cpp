@@ -230,6 +230,11 @@ void EditorBlockViews::syncWidgets() {
         const double top = m_editor.m_scroll - m_editor.rowsTop() - margin;
         const double bottom = m_editor.m_scroll - m_editor.rowsTop() + m_editor.height() + margin;
         const double left = m_editor.contentRect().left();
+        // What the page leaves right of its column, short of the margin a narrow page keeps there.
+        const double available =
+            m_editor.width() - (m_editor.m_scrollBar->isHidden() ? 0 : m_editor.m_scrollBar->width());
+        const int roomRight =
+            std::max(0, int(available - m_editor.contentRect().right() - m_editor.px(kNarrowGutter)));
         for (int i = layout.rowAt(std::max(0.0, top)); i >= 0 && i < layout.rowCount(); ++i) {
             const double rowTop = layout.rowTop(i);
             if (rowTop > bottom) break;
@@ -258,7 +263,9 @@ void EditorBlockViews::syncWidgets() {
                     live.widget->setBlock(box.block);
                 }
                 wanted.insert(id);
-                live.widget->setGeometry(box.rect.translated(left, viewTop).toAlignedRect());
+                QRect placed = box.rect.translated(left, viewTop).toAlignedRect();
+                if (box.isTopLevel) placed.setRight(placed.right() + live.widget->reachPastColumn(roomRight));
+                live.widget->setGeometry(placed);
                 if (!live.widget->isVisible()) live.widget->show();
             }
         }

@@ -3,6 +3,7 @@
 #include "app/shell/tabs/app_tab.h"
 #include "app/shell/tabs/tab_title_scope.h"
 #include "core/clock/manual_clock.h"
+#include "features/knowledge_base/domain/database/db_block_fixture.h"
 #include "features/knowledge_base/domain/document/block_helpers.h"
 #include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/document/database_block.h"
@@ -17,7 +18,11 @@
 #include "features/knowledge_base/domain/usecases/watch_knowledge_items.h"
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/database/database_block_widget.h"
+#include "features/knowledge_base/presentation/database/database_board_view.h"
+#include "features/knowledge_base/presentation/database/database_gallery_view.h"
 #include "features/knowledge_base/presentation/database/database_table_view.h"
+#include "features/knowledge_base/presentation/database/database_timeline_view.h"
+#include "features/knowledge_base/presentation/database/database_view_bar.h"
 #include "features/knowledge_base/presentation/database/db_cell.h"
 #include "features/knowledge_base/presentation/database/db_page_auto_scroll.h"
 #include "features/knowledge_base/presentation/database/page_properties_panel.h"
@@ -25,13 +30,16 @@
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/page_navigator.h"
+#include "shared/widgets/overlays/overlay_host.h"
 #include "support/fake_knowledge_repository.h"
 #include "support/task_runner.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -203,6 +211,135 @@ TEST_F(DatabaseInEditorTest, ARowPagesPropertiesStandWholeAboveItsText) {
         EXPECT_GT(caret->top(), panel->geometry().bottom()) << "the first line lies under the panel";
         EXPECT_GT(caret->top(), panel->mapTo(editor, add.bottomLeft()).y())
             << "the first line lies under \"Add a property\"";
+    }
+}
+
+// A middle or right press on any part of a database block is no press on the page beneath it: the
+// page neither pastes nor opens its text menu, the text being typed in keeps the caret, and the
+// block is stored as it was.
+TEST_F(DatabaseInEditorTest, AMiddleOrRightPressOnTheBlockIsNoPressOnThePage) {
+    const DbColumn date("When", {.id = "when", .type = DbPropertyType::date});
+    const auto database = db_test::block(
+        {db_test::row("A", std::nullopt,
+                      db_test::values({{"s", "todo"}, {"when", "2026-03-02T00:00:00.000"}}))},
+        {DbColumn("Name", {.id = "title", .width = 200}), db_test::select("s", {"todo"}), date},
+        {DbView(DbViewType::table, u"v1"_qs), DbView(DbViewType::board, u"v2"_qs),
+         DbView(DbViewType::gallery, u"v3"_qs), DbView(DbViewType::timeline, u"v4"_qs)});
+    repository.replaceAll({KnowledgeItem({.id = "owner",
+                                          .title = "Projects",
+                                          .content = BlockSerializer::serialize(*EditorDocument::create(
+                                              {TextBlock::create(u"Notes"_qs, {.id = "p"}), database})),
+                                          .createdAt = QDateTime(QDate(2026, 3, 1), QTime(8, 0))})});
+    auto *page = open();
+    auto *editor = page->editor();
+    auto *widget = page->findChild<DatabaseBlockWidget *>();
+    auto *overlay = OverlayHost::of(editor);
+    ASSERT_TRUE(widget && overlay);
+    QGuiApplication::clipboard()->setText(u"PASTED"_qs);
+    if (QGuiApplication::clipboard()->supportsSelection())
+        QGuiApplication::clipboard()->setText(u"PASTED"_qs, QClipboard::Selection);
+    const std::string stored = BlockSerializer::serialize(*editor->state().document()).toStdString();
+    struct Place {
+        const char *name;
+        const char *viewId;
+        std::function<QRectF(QWidget *view)> rect;
+    };
+    const auto table = [](QWidget *v) { return qobject_cast<DatabaseTableView *>(v); };
+    const auto board = [](QWidget *v) { return qobject_cast<DatabaseBoardView *>(v); };
+    const auto gallery = [](QWidget *v) { return qobject_cast<DatabaseGalleryView *>(v); };
+    const auto timeline = [](QWidget *v) { return qobject_cast<DatabaseTimelineView *>(v); };
+    const Place kPlaces[] = {
+        {"a table's select cell", "v1", [&](QWidget *v) { return table(v)->cellRectOf(0, 1); }},
+        {"a table's date cell", "v1", [&](QWidget *v) { return table(v)->cellRectOf(0, 2); }},
+        {"a table's header", "v1", [&](QWidget *v) { return table(v)->headerRectOf(1); }},
+        {"a table's new page", "v1", [&](QWidget *v) { return table(v)->newRowRect(); }},
+        {"a board's card", "v2", [&](QWidget *v) { return board(v)->cardRect(u"A"_qs); }},
+        {"a board's column name", "v2", [&](QWidget *v) { return board(v)->columns()[0].name; }},
+        {"a board's add column", "v2", [&](QWidget *v) { return board(v)->addColumnRect(); }},
+        {"a gallery's card", "v3", [&](QWidget *v) { return gallery(v)->cardRect(0); }},
+        {"a gallery's add card", "v3", [&](QWidget *v) { return gallery(v)->addCardRect(); }},
+        {"a timeline's pill", "v4", [&](QWidget *v) { return timeline(v)->pillRect(u"A"_qs); }},
+        {"a timeline's new page", "v4", [&](QWidget *v) { return timeline(v)->newPageRect(); }},
+    };
+    for (const Place &place : kPlaces) {
+        widget->selectView(QString::fromLatin1(place.viewId));
+        test_support::processPendingEvents();
+        QWidget *view = widget->view();
+        const QRectF rect = place.rect(view);
+        ASSERT_FALSE(rect.isEmpty()) << place.name;
+        for (const Qt::MouseButton button : {Qt::MiddleButton, Qt::RightButton}) {
+            SCOPED_TRACE(testing::Message()
+                         << place.name << (button == Qt::MiddleButton ? ", middle" : ", right"));
+            editor->state().activateBlock(u"p"_qs, 5);
+            const std::string before = BlockSerializer::serialize(*editor->state().document()).toStdString();
+            QTest::mouseClick(view, button, {}, rect.center().toPoint());
+            test_support::processPendingEvents();
+            EXPECT_EQ(BlockSerializer::serialize(*editor->state().document()).toStdString(), before);
+            EXPECT_EQ(editor->state().liveBlockId(), std::optional<QString>(u"p"_qs)) << "the caret moved";
+            EXPECT_TRUE(overlay->entries().isEmpty()) << "a menu opened";
+            for (auto *entry : overlay->entries())
+                entry->deleteLater();
+            test_support::processPendingEvents();
+        }
+    }
+    widget->selectView(u"v1"_qs);
+    test_support::processPendingEvents();
+    EXPECT_EQ(BlockSerializer::serialize(*editor->state().document()).toStdString(), stored);
+}
+
+// A board wider than the page's column runs on into the page's margin on the right before it
+// scrolls: in a window 1,000 px wide three columns and "+ Add column" show whole at rest, while
+// the block's title and view bar keep to the column. With no margin to spare it scrolls sideways.
+TEST_F(DatabaseInEditorTest, ABoardRunsOnIntoThePagesMarginBeforeItScrolls) {
+    const auto database = db_test::block(
+        {db_test::row("A", std::nullopt, db_test::values({{"s", "todo"}}))},
+        {DbColumn("Name", {.id = "title", .width = 200}), db_test::select("s", {"todo", "doing", "done"})},
+        {DbView(DbViewType::table, u"v1"_qs), DbView(DbViewType::board, u"v2"_qs)});
+    repository.replaceAll(
+        {KnowledgeItem({.id = "owner",
+                        .title = "Projects",
+                        .content = BlockSerializer::serialize(*EditorDocument::create({database})),
+                        .createdAt = QDateTime(QDate(2026, 3, 1), QTime(8, 0))})});
+    struct Case {
+        int width;
+        bool fits;
+    };
+    for (const Case c : {Case{1000, true}, Case{760, false}}) {
+        SCOPED_TRACE(c.width);
+        navigator.resize(c.width, 700);
+        auto *page = open();
+        auto *editor = page->editor();
+        auto *widget = page->findChild<DatabaseBlockWidget *>();
+        ASSERT_TRUE(widget);
+        const auto inEditor = [&](QWidget *w, QPointF at) { return w->mapTo(editor, at.toPoint()); };
+        widget->selectView(u"v1"_qs);
+        test_support::processPendingEvents();
+        const int columnRight = inEditor(widget, QPointF(widget->width(), 0)).x();
+        const int newRight = inEditor(widget->viewBar(), widget->viewBar()->newRect().topRight()).x();
+
+        widget->selectView(u"v2"_qs);
+        test_support::processPendingEvents();
+        auto *board = qobject_cast<DatabaseBoardView *>(widget->view());
+        ASSERT_TRUE(board);
+        ASSERT_EQ(board->columns().size(), 3);
+        EXPECT_EQ(inEditor(widget->viewBar(), widget->viewBar()->newRect().topRight()).x(), newRight)
+            << "the view bar left the column";
+        const int boardRight = inEditor(board, QPointF(board->width(), 0)).x();
+        EXPECT_LE(boardRight, editor->width() - 24) << "the board runs to the window's edge";
+        if (c.fits) {
+            EXPECT_GT(boardRight, columnRight) << "the board keeps to the column";
+            EXPECT_LE(board->addColumnRect().right(), board->width()) << "\"+ Add column\" is cut at rest";
+            EXPECT_FALSE(board->scrollBar()->isVisible());
+        } else {
+            EXPECT_EQ(boardRight, columnRight) << "no margin to run into";
+            EXPECT_GT(board->addColumnRect().right(), board->width());
+        }
+        // Back to the table: the block keeps to the column again.
+        widget->selectView(u"v1"_qs);
+        test_support::processPendingEvents();
+        EXPECT_EQ(inEditor(widget, QPointF(widget->width(), 0)).x(), columnRight);
+        navigator.pop();
+        test_support::processPendingEvents();
     }
 }
 

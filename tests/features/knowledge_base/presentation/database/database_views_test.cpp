@@ -178,12 +178,15 @@ TEST(DatabaseBoardViewTest, ArrowsWalkCardsHeadersAndTheAddColumnButton) {
     }
     EXPECT_TRUE(rig.emitted.isEmpty()) << "walking changes nothing";
 
-    // F2 edits the focused header's name or card's title; Escape ends it where it was.
+    // F2 edits the focused header's name or card's title, shown selected; Escape ends it where it
+    // was.
     for (const char *rowId : {"", "A"}) {
         SCOPED_TRACE(rowId);
         if (*rowId) QTest::keyClick(board, Qt::Key_Down);
         QTest::keyClick(board, Qt::Key_F2);
         ASSERT_TRUE(board->liveEditor());
+        // A card without a title has nothing to select.
+        EXPECT_EQ(board->liveEditor()->selectedText(), *rowId ? QString() : QStringLiteral("todo"));
         QTest::keyClick(board->liveEditor(), Qt::Key_Escape);
         EXPECT_FALSE(board->liveEditor());
         EXPECT_EQ(board->focusedRowId(), QString::fromLatin1(rowId));

@@ -3,6 +3,7 @@
 #include "core/clock/manual_clock.h"
 #include "features/knowledge_base/presentation/database/database_texts.h"
 #include "features/knowledge_base/presentation/database/db_cell_painter.h"
+#include "features/knowledge_base/presentation/database/db_dialog_panel.h"
 #include "features/knowledge_base/presentation/database/db_glyph_button.h"
 #include "features/knowledge_base/presentation/database/db_menu_row.h"
 #include "features/knowledge_base/presentation/database/db_option_row.h"
@@ -23,6 +24,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -255,6 +257,52 @@ TEST(DbOverlayDialogsTest, TheColourDotAndDeleteControlWorkFromTheKeyboard) {
     QTest::mouseRelease(glyph, Qt::LeftButton, {}, QPoint(-20, 4));
     EXPECT_FALSE(glyph->isPressed());
     EXPECT_EQ(reports.size(), 2);
+}
+
+// An option row is tapped by a left click on its own face: a press carried between the face and
+// its colour dot or delete control, or another button, picks, recolours and deletes nothing.
+TEST(DbOverlayDialogsTest, AnOptionRowActsOnlyOnALeftClickOnItsOwnFace) {
+    DialogRig rig;
+    int reports = 0;
+    rig.dialogs.showOptionsEditor(rig.host,
+                                  {.column = statusColumn(),
+                                   .selectedIds = {},
+                                   .multiple = true,
+                                   .onChanged = [&](const DbColumn &, const QStringList &) { ++reports; }});
+    settleDialogs(rig);
+    const auto rows = rig.optionRows();
+    ASSERT_FALSE(rows.isEmpty());
+    DbOptionRow *row = rows.first();
+    const QPoint face = row->labelRect().center().toPoint();
+    const QPoint dot = row->dot()->geometry().center();
+    const QPoint erase = row->deleteControl()->geometry().center();
+    struct Gesture {
+        const char *name;
+        QPoint from, to;
+        Qt::MouseButton button;
+    };
+    const Gesture kGestures[] = {
+        {"from the face onto the dot", face, dot, Qt::LeftButton},
+        {"from the face onto the delete control", face, erase, Qt::LeftButton},
+        {"from the dot onto the face", dot, face, Qt::LeftButton},
+        {"from the delete control onto the face", erase, face, Qt::LeftButton},
+        {"a middle click", face, face, Qt::MiddleButton},
+        {"a right click", face, face, Qt::RightButton},
+    };
+    for (const Gesture &g : kGestures) {
+        SCOPED_TRACE(g.name);
+        // The press goes to what is under it, which keeps the mouse until the release.
+        QWidget *pressed = row->childAt(g.from);
+        if (!pressed) pressed = row;
+        QTest::mousePress(pressed, g.button, {}, pressed->mapFrom(row, g.from));
+        QTest::mouseRelease(pressed, g.button, {}, pressed->mapFrom(row, g.to));
+        test_support::processPendingEvents();
+        EXPECT_EQ(reports, 0);
+        ASSERT_EQ(rig.optionRows().size(), 2) << "an option went";
+        ASSERT_EQ(rig.optionRows().first(), row);
+    }
+    QTest::mouseClick(row, Qt::LeftButton, {}, face);
+    EXPECT_EQ(reports, 1) << "a click on the face picks";
 }
 
 TEST(DbOverlayDialogsTest, TheEditorGrowsWithTheOptionsMadeInIt) {
@@ -505,6 +553,60 @@ TEST(DbOverlayDialogsTest, NameFieldsAreHintedByTheirPurposeAndTheTitleColumnHas
             for (auto *row : rig.scope.findChildren<DbMenuRow *>())
                 EXPECT_FALSE(row->isVisible()) << row->label().toStdString();
             EXPECT_TRUE(namedButton(rig, "dbMenuDone"));
+        }
+    }
+}
+
+// Each menu's content is as wide as its kind asks (300 px, the options editor 320), the 12 px
+// margins on top of it, at any scale; a window too narrow for the whole narrows it and keeps it
+// inside, clear of the window's edges.
+TEST(DbOverlayDialogsTest, TheMenusContentIsAsWideAsAskedAndANarrowWindowNarrowsIt) {
+    struct Dialog {
+        const char *name;
+        std::function<void(DialogRig &)> show;
+        double content;
+    };
+    const Dialog kDialogs[] = {
+        {"column menu",
+         [](DialogRig &rig) { rig.dialogs.showColumnMenu(rig.host, {}, {.column = statusColumn()}); }, 300},
+        {"options editor",
+         [](DialogRig &rig) {
+             rig.dialogs.showOptionsEditor(rig.host, {.column = statusColumn(), .multiple = true});
+         },
+         320},
+        {"view menu",
+         [](DialogRig &rig) {
+             rig.dialogs.showViewMenu(
+                 rig.host, {}, {.view = DbView(DbViewType::table, QStringLiteral("v"), QString(), true)});
+         },
+         300},
+        {"add-view menu", [](DialogRig &rig) { rig.dialogs.showAddViewMenu(rig.host, {}, {}); }, 300},
+    };
+    struct Window {
+        int width;
+        double scale;
+    };
+    for (const Window window : {Window{1000, 1}, Window{720, 1}, Window{720, 1.25}, Window{360, 1}}) {
+        for (const Dialog &d : kDialogs) {
+            SCOPED_TRACE(testing::Message() << d.name << " in " << window.width << " px at " << window.scale);
+            DialogRig rig("en", QSize(window.width, 700), window.scale);
+            d.show(rig);
+            settleDialogs(rig);
+            auto *panel = rig.scope.findChild<DbDialogPanel *>();
+            ASSERT_TRUE(panel);
+            const QRect onWindow(panel->mapTo(&rig.scope, QPoint(0, 0)), panel->size());
+            const int margin = qRound(12 * window.scale);
+            const int asked = qRound(d.content * window.scale);
+            EXPECT_EQ(panel->column()->contentsMargins(), QMargins(margin, margin, margin, margin));
+            if (asked + 2 * margin <= window.width - qRound(80 * window.scale)) {
+                EXPECT_EQ(panel->column()->contentsRect().width(), asked);
+                EXPECT_EQ(panel->width(), asked + 2 * margin);
+            } else {
+                EXPECT_LT(panel->column()->contentsRect().width(), asked);
+                EXPECT_GE(onWindow.left(), qRound(40 * window.scale)) << "clear of the window's edges";
+                EXPECT_LE(onWindow.right(), window.width - qRound(40 * window.scale));
+            }
+            EXPECT_TRUE(rig.scope.rect().contains(onWindow));
         }
     }
 }

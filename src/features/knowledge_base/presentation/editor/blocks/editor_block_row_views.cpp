@@ -48,17 +48,24 @@ protected:
         m_view->setGeometry(rect());
     }
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (watched == m_view && event->type() == QEvent::LayoutRequest) {
-            const int wanted = m_view->heightForWidth(width());
-            if (wanted != m_lastHeight) {
-                m_lastHeight = wanted;
-                m_host->requestRelayout(m_blockId);
-            }
-        }
+        if (watched == m_view && event->type() == QEvent::LayoutRequest) measureAgain();
         return BlockRowWidget::eventFilter(watched, event);
+    }
+    // A view without a layout of its own that asks for another height (`updateGeometry`) tells
+    // its parent, this widget, not itself.
+    bool event(QEvent *event) override {
+        if (event->type() == QEvent::LayoutRequest) measureAgain();
+        return BlockRowWidget::event(event);
     }
 
 private:
+    void measureAgain() {
+        const int wanted = m_view->heightForWidth(width());
+        if (wanted == m_lastHeight) return;
+        m_lastHeight = wanted;
+        m_host->requestRelayout(m_blockId);
+    }
+
     QWidget *m_view;
     BlockRowHost *m_host;
     QString m_blockId;
