@@ -80,6 +80,11 @@ struct CrossedCase {
     bool oppositeOrders;
 };
 
+// By name: gtest would print the name's address, and ctest's test names would change each build.
+void PrintTo(const CrossedCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
 class LanCrossedDialsTest : public LanWhoDialsTest, public ::testing::WithParamInterface<CrossedCase> {};
 
 TEST_P(LanCrossedDialsTest, BothSidesKeepTheLinkTheDeviceWhoseIdSortsFirstDialled) {
@@ -138,6 +143,10 @@ struct PairingCase {
     // Which device's user picks first; that device sees the other only where nothing answers.
     bool firstPicksA;
 };
+
+void PrintTo(const PairingCase &c, std::ostream *out) {
+    *out << c.name;
+}
 
 class LanPairingReachTest : public LanWhoDialsTest, public ::testing::WithParamInterface<PairingCase> {};
 
