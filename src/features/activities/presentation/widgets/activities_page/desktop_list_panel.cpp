@@ -220,7 +220,7 @@ void DesktopListPanel::finishRecompute() {
     m_knowledgeById.clear();
     for (const KnowledgeItem &item : std::as_const(m_params.knowledgeItems))
         m_knowledgeById.insert(item.id(), item);
-    buildRows();
+    buildRows(ShapedTexts::kept);
 }
 
 DesktopListRow DesktopListPanel::makeRow(const Activity &a, const AppLocalizations &texts) const {
@@ -262,9 +262,26 @@ DesktopListRow DesktopListPanel::makeRow(const Activity &a, const AppLocalizatio
     return row;
 }
 
-void DesktopListPanel::buildRows() {
+namespace {
+
+// Everything a row's shaped texts are made from, besides the columns and the look.
+QString shapedTextsKey(const DesktopListRow &row) {
+    const QChar gap(0x1F);
+    return QString::number(row.day.toJulianDay()) + gap + (row.isCompleted ? u'1' : u'0') + gap + row.title +
+           gap + row.timeLabel + gap + row.knowledgePreview + gap + row.tagsPreview + gap +
+           row.relatedPreview + gap + row.statusLabel + gap + row.priorityLabel;
+}
+
+} // namespace
+
+void DesktopListPanel::buildRows(ShapedTexts shaped) {
     const QString focusedId =
         m_focusedRow >= 0 && m_focusedRow < m_rows.size() ? m_rows[m_focusedRow].activity.id() : QString();
+    // By activity: a store change hands over new lists in which most rows read as they did.
+    QHash<QString, std::pair<QString, DesktopListRow::Texts>> kept;
+    if (shaped == ShapedTexts::kept)
+        for (auto it = m_rowTexts.cbegin(); it != m_rowTexts.cend(); ++it)
+            kept.insert(m_rows[it.key()].activity.id(), {shapedTextsKey(m_rows[it.key()]), it.value()});
     m_rows.clear();
     m_rowTexts.clear();
     m_rowSections.clear();
@@ -276,6 +293,12 @@ void DesktopListPanel::buildRows() {
         for (const Activity &a : *list) {
             m_rows.append(makeRow(a, *texts));
             m_rowSections.append(section);
+            if (kept.isEmpty()) continue;
+            if (const auto it = kept.constFind(a.id()); it != kept.cend()) {
+                if (it->first == shapedTextsKey(m_rows.last()))
+                    m_rowTexts.insert(m_rows.size() - 1, it->second);
+                kept.erase(it);
+            }
         }
     }
     m_focusedRow = focusedId.isEmpty() ? -1 : indexOf(focusedId).value_or(-1);

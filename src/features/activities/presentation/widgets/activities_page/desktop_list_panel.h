@@ -136,7 +136,10 @@ private:
     void prepareInWorker();
     void acceptPrepared(QDate day, Prepared prepared);
     void finishRecompute();
-    void buildRows();
+    // A change of the stored lists keeps the shaped texts of the rows that still read the same;
+    // a change of language, look or scale shapes them all again.
+    enum class ShapedTexts { kept, dropped };
+    void buildRows(ShapedTexts shaped = ShapedTexts::dropped);
     void relayout();
     void fitColumns();
     // The row's box, where its cells are painted and hit.

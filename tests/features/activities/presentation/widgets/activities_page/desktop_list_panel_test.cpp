@@ -898,9 +898,10 @@ TEST_F(DesktopListPanelTest, AnOccurrencesStatusKeepsWhatItsExceptionGainedSince
     EXPECT_EQ(stored.overrideNotificationMinutesBefore(), 5);
 }
 
-// A row's texts are shaped once and kept while it is painted again: whatever changes what it
-// shows (its activity, the width its columns get, the look, the scale, the language) shows at once, exactly
-// as a panel made afresh for the new state paints it.
+// A row's texts are shaped once and kept while it is painted again, and through a store change for
+// the rows that read the same: whatever changes what it shows (its activity, the width its columns
+// get, the look, the scale, the language) shows at once, exactly as a panel made afresh for the new
+// state paints it.
 TEST_F(DesktopListPanelTest, KeptRowTextsFollowEveryChangeOfWhatTheyShow) {
     const QString longTitle =
         QStringLiteral("A title long enough to be cut short wherever the title column happens to end");
@@ -939,6 +940,15 @@ TEST_F(DesktopListPanelTest, KeptRowTextsFollowEveryChangeOfWhatTheyShow) {
              activities[0] =
                  anActivity().id("a").title(longTitle + " and then some").on(kDay).at(QTime(14, 15));
              activities[1] = anActivity().id("b").title("Call the bank back").on(kDay);
+             show();
+         }},
+        // Rows that read as before keep what was shaped for them wherever they now stand.
+        {"completed and moved up",
+         [&] {
+             activities[0] =
+                 anActivity().id("a").title(longTitle + " and then some").on(kDay).at(QTime(6, 0));
+             activities[1] =
+                 anActivity().id("b").title("Call the bank back").on(kDay).status(ActivityStatus::completed);
              show();
          }},
         {"narrower",
