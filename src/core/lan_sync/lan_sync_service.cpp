@@ -680,6 +680,8 @@ QCoro::Task<> LanSyncService::connectToPeerWithRetry(DiscoveredPeer peer,
             if (!elapsed || !self) co_return;
         }
     }
+    // A stop ends every loop at once: nothing was given up.
+    if (!m_running) co_return;
     endLoop();
     // A trusted device that moved is found again through discovery.
     m_goodAddresses.remove(peer.deviceId);

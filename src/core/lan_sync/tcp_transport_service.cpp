@@ -168,7 +168,10 @@ QCoro::Task<std::optional<QString>> TcpTransportService::connectToPeer(QString h
     const auto self = m_lifetime.watch();
     QPointer<QTcpSocket> socket = new QTcpSocket();
     const auto timeout = m_limits.connectTimeout;
-    auto connecting = platformCall<void>([socket, host, port, timeout](PlatformCallback<void> done) {
+    const quint64 dial = m_nextDial++;
+    auto connecting = platformCall<void>([this, dial, socket, host, port,
+                                          timeout](PlatformCallback<void> done) {
+        m_dials.insert(dial, done);
         QObject::connect(socket, &QTcpSocket::connected, socket, [done] { done({}); });
         QObject::connect(
             socket, &QTcpSocket::errorOccurred, socket,
@@ -177,8 +180,9 @@ QCoro::Task<std::optional<QString>> TcpTransportService::connectToPeer(QString h
         socket->connectToHost(host, port);
     });
     auto connected = co_await connecting;
-    if (!self || !socket || !connected) {
-        if (self)
+    const bool stopped = !self || !m_dials.remove(dial);
+    if (stopped || !socket || !connected) {
+        if (!stopped)
             tcpLog().warning(QStringLiteral("Failed to connect to %1:%2").arg(host).arg(port),
                              connected ? QString() : connected.error());
         if (socket) {
@@ -498,6 +502,8 @@ void TcpTransportService::onConnectionClosed(const QString &id) {
 }
 
 void TcpTransportService::stop() {
+    for (const auto &done : std::exchange(m_dials, {}))
+        done(std::unexpected(QStringLiteral("Stopped")));
     for (const QString &id : std::exchange(m_order, {}))
         if (auto connection = m_connections.take(id)) dispose(connection);
     m_connections.clear();

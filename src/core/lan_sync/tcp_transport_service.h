@@ -158,5 +158,8 @@ private:
     std::vector<std::unique_ptr<QTcpServer>> m_servers;
     QHash<QString, std::shared_ptr<Connection>> m_connections;
     QStringList m_order;
+    // Dials still waiting for an answer, ended by a stop rather than left to their timeout.
+    QHash<quint64, PlatformCallback<void>> m_dials;
+    quint64 m_nextDial = 0;
     Lifetime m_lifetime;
 };
