@@ -40,6 +40,7 @@
 #include "support/commanded_process.h"
 #include "support/fake_platform.h"
 #include "support/rest_activity.h"
+#include "support/started_program.h"
 #include "support/store_environment.h"
 
 #include <benchmark/benchmark.h>
@@ -68,51 +69,11 @@ const char *const kScreens[] = {"list", "timeline", "editor"};
 
 // --- One program, in its own process ------------------------------------------------------------
 
-struct Program {
-    FakePlatform platform;
-    SystemClock clock;
-    ServiceLocator locator;
-    QMainWindow window;
-    bool started = false;
-};
-
-QCoro::Task<> startProgram(Program &program, QString databasePath) {
-    BootstrapEnvironment environment =
-        bench_support::storeEnvironment(program.platform, program.clock, databasePath);
-    // Named first: this compiler destroys temporaries of a co_await expression twice.
-    auto run = AppBootstrap::run(program.locator, std::move(environment));
-    co_await run;
-    program.window.setCentralWidget(new TarnelApp(program.locator, *program.platform.services()));
-    program.window.show();
-    program.window.activateWindow();
-    program.started = true;
-}
-
-template <typename T>
-T *shown(QWidget *root) {
-    if (!root) return nullptr;
-    for (T *candidate : root->findChildren<T *>())
-        if (candidate->isVisible()) return candidate;
-    return nullptr;
-}
-
-QCoro::Task<> pause(int milliseconds) {
-    auto waiting = platformCall<void>([milliseconds](PlatformCallback<void> done) {
-        QTimer::singleShot(milliseconds, [done] { done({}); });
-    });
-    co_await waiting;
-}
-
-QCoro::Task<bool> reached(std::function<bool()> done, int milliseconds = 120'000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > milliseconds) co_return false;
-        auto waiting = pause(50);
-        co_await waiting;
-    }
-    co_return true;
-}
+using bench_support::pause;
+using bench_support::reached;
+using bench_support::shown;
+using bench_support::startProgram;
+using Program = bench_support::StartedProgram;
 
 // A left click in the middle of `widget`, as the window system hands it on.
 void click(QWidget *widget) {
@@ -240,7 +201,7 @@ int runProgram(int argc, char **argv, const QString &databasePath) {
     program.window.resize(1280, 800);
     program.platform.preferences.values.insert(QStringLiteral("has_run_before"), true);
     program.platform.secureStore.entries.insert(QStringLiteral("guest_mode"), QStringLiteral("true"));
-    auto starting = startProgram(program, databasePath);
+    auto starting = startProgram(program, databasePath, true);
     const int status = bench_support::obeyLinesFromStdin(
         [&program](QByteArray line) { return obey(program, std::move(line)); }, QStringLiteral("Program"));
     delete program.window.takeCentralWidget();

@@ -50,6 +50,7 @@
 #include "support/commanded_process.h"
 #include "support/fake_platform.h"
 #include "support/photo_store.h"
+#include "support/started_program.h"
 #include "support/store_environment.h"
 
 #include <benchmark/benchmark.h>
@@ -92,50 +93,11 @@ constexpr int kKeystrokeRounds = 20;
 
 // --- One program, in its own process ------------------------------------------------------------
 
-struct Program {
-    FakePlatform platform;
-    SystemClock clock;
-    ServiceLocator locator;
-    QMainWindow window;
-    bool started = false;
-};
-
-QCoro::Task<> startProgram(Program &program, QString databasePath) {
-    BootstrapEnvironment environment =
-        bench_support::storeEnvironment(program.platform, program.clock, databasePath);
-    // Named first: this compiler destroys temporaries of a co_await expression twice.
-    auto run = AppBootstrap::run(program.locator, std::move(environment));
-    co_await run;
-    program.window.setCentralWidget(new TarnelApp(program.locator, *program.platform.services()));
-    program.window.show();
-    program.started = true;
-}
-
-template <typename T>
-T *shown(QWidget *root) {
-    if (!root) return nullptr;
-    for (T *candidate : root->findChildren<T *>())
-        if (candidate->isVisible()) return candidate;
-    return nullptr;
-}
-
-QCoro::Task<> pause(int milliseconds) {
-    auto waiting = platformCall<void>([milliseconds](PlatformCallback<void> done) {
-        QTimer::singleShot(milliseconds, [done] { done({}); });
-    });
-    co_await waiting;
-}
-
-QCoro::Task<bool> reached(std::function<bool()> done, int milliseconds = 300'000) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > milliseconds) co_return false;
-        auto waiting = pause(50);
-        co_await waiting;
-    }
-    co_return true;
-}
+using bench_support::pause;
+using bench_support::reached;
+using bench_support::shown;
+using bench_support::startProgram;
+using Program = bench_support::StartedProgram;
 
 void typeInto(QWidget *widget, const QString &text) {
     for (const QChar c : text) {
