@@ -337,6 +337,7 @@ QHttpServerResponse StandInSyncServer::refresh(const Json &body, const QString &
 QHttpServerResponse StandInSyncServer::sync(const QString &userId, const Json &body) {
     using Status = QHttpServerResponse::StatusCode;
     ++m_syncCalls;
+    if (m_onSyncCall) m_onSyncCall();
     if (!body.is_object()) return error(Status::BadRequest, "bad body");
     const QByteArray user = userId.toUtf8();
     const auto since = body.contains("lastSyncAt") ? timeOf(body["lastSyncAt"]) : std::nullopt;

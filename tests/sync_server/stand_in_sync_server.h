@@ -11,6 +11,7 @@
 #include <QSslKey>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QHttpServer;
@@ -58,6 +59,9 @@ public:
     void setPushChannelUp(bool up);
     void setDelayMs(int delayMs) { m_delayMs = delayMs; }
     void setAccessTokenLifetimeMs(qint64 lifetimeMs) { m_options.accessTokenLifetimeMs = lifetimeMs; }
+    // Runs as a sync call arrives, before it is answered, on the server's thread: a client
+    // in the same thread is then held mid-run for as long as it takes.
+    void setOnSyncCall(std::function<void()> onSyncCall) { m_onSyncCall = std::move(onSyncCall); }
     int syncCalls() const { return m_syncCalls; }
     int refreshCalls() const { return m_refreshCalls; }
 
@@ -99,5 +103,6 @@ private:
     QByteArray m_failureBody;
     int m_delayMs = 0;
     int m_syncCalls = 0;
+    std::function<void()> m_onSyncCall;
     int m_refreshCalls = 0;
 };

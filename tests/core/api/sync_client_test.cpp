@@ -276,24 +276,31 @@ TEST_F(SyncClientTest, EditMadeDuringARunIsSentByTheNextRun) {
     clock.advance(SyncQueueManager::kBatchDelay);
     pumpUntil([&] { return !a->coordinator.queue().hasPending(); });
     database_test::settle(a->database);
-
-    server->setDelayMs(0);
     pumpUntil([&] { return !a->coordinator.isSyncing(); });
-    auto running = done(a->coordinator.syncAll());
-    // Within the same second as the run's start, before the answer arrives.
-    ASSERT_TRUE(
-        run(a->database.activitiesDao().putActivity(activity("x", 2, kClientTime.addSecs(1), "Second"))));
-    database_test::settle(a->database);
-    clock.advance(SyncQueueManager::kBatchDelay);
-    ASSERT_TRUE(run(std::move(running)));
-    // The edit's batch is stored while the run is under way (a run follows at once) or, on a
-    // loaded machine, once it has ended (the next debounced run takes it): either way it is sent.
-    if (!pumpUntil([&] { return server->syncCalls() >= 2 && !a->coordinator.isSyncing(); }, 2000))
-        syncAfterEdit(*a);
 
+    // The edit is made and its batch stored while the server holds the run's answer, so the run
+    // has read the queue before the edit and ends after it, whatever the machine's load.
+    bool edited = false;
+    server->setOnSyncCall([&] {
+        if (std::exchange(edited, true)) return;
+        ASSERT_TRUE(
+            run(a->database.activitiesDao().putActivity(activity("x", 2, kClientTime.addSecs(1), "Second"))));
+        database_test::settle(a->database);
+        clock.advance(SyncQueueManager::kBatchDelay);
+        // The batch reads the queued entry, then writes it: two trips to the database thread.
+        database_test::settle(a->database);
+        database_test::settle(a->database);
+    });
+    const int callsBefore = server->syncCalls();
+    ASSERT_TRUE(run(done(a->coordinator.syncAll())));
+    server->setOnSyncCall({});
+    ASSERT_TRUE(edited);
+
+    // The follow-up ran within the same call, before any debounce could.
+    EXPECT_EQ(server->syncCalls(), callsBefore + 2);
+    EXPECT_TRUE(run(a->database.syncQueueDao().getAll()).value().isEmpty());
     syncNow(*b, true);
     EXPECT_EQ(stored(*b, "x")->title, QStringLiteral("Second"));
-    EXPECT_TRUE(run(a->database.syncQueueDao().getAll()).value().isEmpty());
 }
 
 TEST_F(SyncClientTest, ReconnectBackOffDoublesOnTheClockWhileTheServerIsDown) {
