@@ -636,8 +636,7 @@ QCoro::Task<> LanSyncService::connectToPeerWithRetry(DiscoveredPeer peer,
     for (; attempt <= 3 && m_running; ++attempt) {
         // Answered by a connection the other device dialled: nothing more to dial.
         if (pairingToken && !pairingWaits(peer.deviceId, *pairingToken)) co_return endLoop();
-        m_connectAttempts.insert(peer.deviceId,
-                                 DialLoop{.token = loop, .attempt = attempt, .dialling = true});
+        m_connectAttempts.insert(peer.deviceId, DialLoop{.token = loop, .dialling = true});
         // Each attempt dials addresses the device has then, so that one still advertised after
         // its network went (the daemon keeps it until it expires) holds nothing up.
         const QList<DiscoveredPeer> listed = m_.discovery.peers();

@@ -263,10 +263,9 @@ private:
         QString host;
         quint16 port = 0;
     };
-    // The dial loop under way towards a device, and its attempt.
+    // The dial loop under way towards a device.
     struct DialLoop {
         quint64 token = 0;
-        int attempt = 0;
         // Dialling now; asked to dial again meanwhile, it does so without a pause, at the
         // addresses the device has then.
         bool dialling = false;
