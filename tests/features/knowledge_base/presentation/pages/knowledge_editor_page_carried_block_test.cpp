@@ -2,8 +2,8 @@
 // copy), over the real store: the drop moves the block that was grabbed, wherever it stands now,
 // and nothing when it is gone. What the store holds afterwards is checked, not only the screen.
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
+#include "features/knowledge_base/presentation/pages/knowledge_editor_page_rig.h"
 
-#include "app/app_test_support.h"
 #include "core/api/data_transformer.h"
 #include "core/api/server_data_applier.h"
 #include "core/database/daos/knowledge_dao.h"
@@ -15,7 +15,6 @@
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
 #include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
-#include "shared/animations/page_navigator.h"
 #include "support/shown_drag_feedback.h"
 
 #include <QMouseEvent>
@@ -59,25 +58,11 @@ QString carriedOrder(const QString &content) {
     return parts.join(u' ');
 }
 
-class KnowledgeEditorPageCarriedBlockTest : public ::testing::Test {
+class KnowledgeEditorPageCarriedBlockTest : public KnowledgeEditorPageRig {
 protected:
     void SetUp() override {
         app.initLocator();
-        bloc().add(WatchKnowledgeItemsEvent{});
-        ASSERT_TRUE(database_test::pumpUntil(
-            [&] { return std::holds_alternative<KnowledgeLoaded>(bloc().state()); }));
-        navigator.resize(1000, 700);
-        navigator.setAttribute(Qt::WA_DontShowOnScreen);
-        navigator.setRoot(new QWidget);
-        navigator.show();
-    }
-
-    AppDatabase &database() { return app.locator.get<AppDatabase>(); }
-    KnowledgeBloc &bloc() { return app.locator.get<KnowledgeBloc>(); }
-    KnowledgeItemModel storedRow(const QString &id) {
-        const auto row = AppFixture::run(database().knowledgeDao().getById(id));
-        EXPECT_TRUE(row && *row);
-        return row && *row ? **row : KnowledgeItemModel{};
+        ASSERT_TRUE(watchAndShow());
     }
 
     KnowledgeBlockEditorView *open(const QString &id, const QString &content) {
@@ -145,8 +130,6 @@ protected:
         QTest::mouseRelease(editor, Qt::LeftButton, {}, top.toPoint());
     }
 
-    AppFixture app;
-    PageNavigator navigator;
     KnowledgeEditorPage *m_page = nullptr;
 };
 

@@ -1,8 +1,8 @@
 // The editor page over the real store: a SQLite file, the app's own state holders and the sync
 // queue that sends local changes to the other devices.
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
+#include "features/knowledge_base/presentation/pages/knowledge_editor_page_rig.h"
 
-#include "app/app_test_support.h"
 #include "core/api/sync_coordinator.h"
 #include "core/database/daos/knowledge_dao.h"
 #include "core/database/daos/sync_queue_dao.h"
@@ -13,7 +13,6 @@
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_header.h"
-#include "shared/animations/page_navigator.h"
 #include "shared/widgets/save_failure_plate.h"
 #include "shared/widgets/ui_scope.h"
 #include "support/painted_in_window.h"
@@ -31,12 +30,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QCoro::Task<DbResult<void>> execute(AppDatabase &database, QByteArray sql) {
-    auto job = [sql](DbSession &session) { return session.sql().execute(sql); };
-    auto call = database.run(std::move(job));
-    co_return co_await call;
-}
-
 // 600 KB pasted as lines of 1 KB, each line its own letter.
 QStringList pastedLines() {
     QStringList lines;
@@ -52,7 +45,7 @@ DocumentPtr documentOf(const QStringList &lines) {
     return EditorDocument::create(blocks);
 }
 
-class KnowledgeEditorPageStoreTest : public ::testing::Test {
+class KnowledgeEditorPageStoreTest : public KnowledgeEditorPageRig {
 protected:
     void SetUp() override {
         app.initLocator();
@@ -68,17 +61,9 @@ protected:
         ASSERT_TRUE(AppFixture::run(database().knowledgeDao().put(KnowledgeItemModel::fromEntity(page))));
         settle();
         queueBaseline = queued();
-        bloc().add(WatchKnowledgeItemsEvent{});
-        ASSERT_TRUE(database_test::pumpUntil(
-            [&] { return std::holds_alternative<KnowledgeLoaded>(bloc().state()); }));
-        navigator.resize(1000, 700);
-        navigator.setAttribute(Qt::WA_DontShowOnScreen);
-        navigator.setRoot(new QWidget);
-        navigator.show();
+        ASSERT_TRUE(watchAndShow());
     }
 
-    AppDatabase &database() { return app.locator.get<AppDatabase>(); }
-    KnowledgeBloc &bloc() { return app.locator.get<KnowledgeBloc>(); }
     void settle() {
         // The queue gathers for 300 ms on the app's clock before it stores.
         app.clock.advance(1s);
@@ -86,15 +71,11 @@ protected:
         app.clock.advance(1s);
         database_test::settle(database());
     }
-    KnowledgeItemModel storedRow() {
-        const auto row = AppFixture::run(database().knowledgeDao().getById(u"p"_qs));
-        EXPECT_TRUE(row && *row);
-        return row && *row ? **row : KnowledgeItemModel{};
-    }
+    KnowledgeItemModel storedRow() { return KnowledgeEditorPageRig::storedRow(u"p"_qs); }
     qsizetype queued() { return AppFixture::run(database().syncQueueDao().getAll()).value().size(); }
     void setPageLimit(const QByteArray &pages) {
         // SQLite's own limit on the file's size, on the program's own connection: a full disk.
-        EXPECT_TRUE(AppFixture::run(execute(database(), "PRAGMA max_page_count = " + pages)));
+        EXPECT_TRUE(execute("PRAGMA max_page_count = " + pages));
     }
     // The page takes `document` on a disk full after one page: the save is refused and says so.
     void refuseSaveOf(KnowledgeEditorPage *page, const DocumentPtr &document) {
@@ -110,8 +91,6 @@ protected:
         return page;
     }
 
-    AppFixture app;
-    PageNavigator navigator;
     qsizetype queueBaseline = 0;
 };
 

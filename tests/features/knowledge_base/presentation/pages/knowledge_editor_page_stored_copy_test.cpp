@@ -2,8 +2,8 @@
 // or the server does: through the applier that writes what they send. What the user sees, what
 // the store holds and where typing lands must agree.
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
+#include "features/knowledge_base/presentation/pages/knowledge_editor_page_rig.h"
 
-#include "app/app_test_support.h"
 #include "core/api/data_transformer.h"
 #include "core/api/server_data_applier.h"
 #include "core/database/daos/knowledge_dao.h"
@@ -13,7 +13,6 @@
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "journeys/journey_text_recorder.h"
-#include "shared/animations/page_navigator.h"
 #include "support/hang_guard.h"
 #include "support/shown_notices.h"
 
@@ -34,7 +33,7 @@ QString contentOf(const QString &line, const QString &second) {
         {TextBlock::create(line, {.id = kLine}), TextBlock::create(second, {.id = kSecond})}));
 }
 
-class KnowledgeEditorPageStoredCopyTest : public ::testing::Test {
+class KnowledgeEditorPageStoredCopyTest : public KnowledgeEditorPageRig {
 protected:
     void SetUp() override {
         app.initLocator();
@@ -45,22 +44,10 @@ protected:
                                   .updatedAt = app.clock.now().addDays(-1),
                                   .sortOrder = 0});
         ASSERT_TRUE(AppFixture::run(database().knowledgeDao().put(KnowledgeItemModel::fromEntity(page))));
-        bloc().add(WatchKnowledgeItemsEvent{});
-        ASSERT_TRUE(database_test::pumpUntil(
-            [&] { return std::holds_alternative<KnowledgeLoaded>(bloc().state()); }));
-        navigator.resize(1000, 700);
-        navigator.setAttribute(Qt::WA_DontShowOnScreen);
-        navigator.setRoot(new QWidget);
-        navigator.show();
+        ASSERT_TRUE(watchAndShow());
     }
 
-    AppDatabase &database() { return app.locator.get<AppDatabase>(); }
-    KnowledgeBloc &bloc() { return app.locator.get<KnowledgeBloc>(); }
-    KnowledgeItemModel storedRow() {
-        const auto row = AppFixture::run(database().knowledgeDao().getById(u"p"_qs));
-        EXPECT_TRUE(row && *row);
-        return row && *row ? **row : KnowledgeItemModel{};
-    }
+    KnowledgeItemModel storedRow() { return KnowledgeEditorPageRig::storedRow(u"p"_qs); }
     // The texts of the stored page's two lines.
     QStringList storedLines() {
         const auto document = BlockSerializer::deserialize(storedRow().content);
@@ -127,9 +114,7 @@ protected:
         app.clock.advance(KnowledgeEditorCubit::kAutoSaveDelay);
         return database_test::pumpUntil([&] { return !page().cubit().hasUnsavedWork(); });
     }
-    AppFixture app;
     ShownNotices notices;
-    PageNavigator navigator;
     KnowledgeEditorPage *m_page = nullptr;
 };
 

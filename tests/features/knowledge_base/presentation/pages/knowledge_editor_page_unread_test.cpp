@@ -4,8 +4,8 @@
 // taken then, the page is left, and the stored text is the same byte for byte; what is not the
 // text (the title, star, icon, tags, width, graph) is stored as usual.
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
+#include "features/knowledge_base/presentation/pages/knowledge_editor_page_rig.h"
 
-#include "app/app_test_support.h"
 #include "core/database/daos/knowledge_dao.h"
 #include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/document/text_block.h"
@@ -13,7 +13,6 @@
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_header.h"
-#include "shared/animations/page_navigator.h"
 #include "support/shown_notices.h"
 
 #include <QBuffer>
@@ -58,39 +57,21 @@ QWidget *modeButton(KnowledgeEditorPage &page) {
     return page.header()->findChild<QWidget *>(u"KnowledgeEditorMode"_qs);
 }
 
-QCoro::Task<DbResult<void>> execute(AppDatabase &database, QByteArray sql) {
-    auto job = [sql](DbSession &session) { return session.sql().execute(sql); };
-    auto call = database.run(std::move(job));
-    co_return co_await call;
-}
-
-class KnowledgeEditorPageUnreadTest : public ::testing::Test {
+class KnowledgeEditorPageUnreadTest : public KnowledgeEditorPageRig {
 protected:
     void SetUp() override {
         app.initLocator();
         m_pictures = pictureContent();
-        bloc().add(WatchKnowledgeItemsEvent{});
-        ASSERT_TRUE(database_test::pumpUntil(
-            [&] { return std::holds_alternative<KnowledgeLoaded>(bloc().state()); }));
-        navigator.resize(1000, 700);
-        navigator.setAttribute(Qt::WA_DontShowOnScreen);
-        navigator.setRoot(new QWidget);
-        navigator.show();
+        ASSERT_TRUE(watchAndShow());
     }
 
-    AppDatabase &database() { return app.locator.get<AppDatabase>(); }
-    KnowledgeBloc &bloc() { return app.locator.get<KnowledgeBloc>(); }
     std::optional<KnowledgeItem> listed() {
         if (const auto *loaded = std::get_if<KnowledgeLoaded>(&bloc().state()))
             for (const KnowledgeItem &item : loaded->items)
                 if (item.id() == kAlbum) return item;
         return std::nullopt;
     }
-    KnowledgeItemModel storedRow() {
-        const auto row = AppFixture::run(database().knowledgeDao().getById(kAlbum));
-        EXPECT_TRUE(row && *row);
-        return row && *row ? **row : KnowledgeItemModel{};
-    }
+    KnowledgeItemModel storedRow() { return KnowledgeEditorPageRig::storedRow(kAlbum); }
     // The album as it starts every case, stamped now so that the list takes it anew.
     void storeTheAlbum(const QString &content) {
         app.clock.advance(1min);
@@ -123,11 +104,9 @@ protected:
     // Under another name the pages' table cannot be read: a read of a page fails.
     bool renameTable(const QString &from, const QString &to) {
         const QByteArray sql = "ALTER TABLE " + from.toUtf8() + " RENAME TO " + to.toUtf8();
-        return bool(AppFixture::run(execute(database(), sql)));
+        return bool(execute(sql));
     }
-    AppFixture app;
     ShownNotices notices;
-    PageNavigator navigator;
     QString m_pictures;
 };
 
