@@ -61,6 +61,21 @@ void PrintTo(const Outcome &o, std::ostream *out) {
          << o.pagesOpened << " pages, " << (o.editing ? "editing" : "not editing");
 }
 
+// A press on control A or on another place B, let go on A or B. The clicks that must do nothing
+// come first; the left click on A, the one that acts, last.
+struct Gesture {
+    const char *name;
+    bool fromA, toA;
+    Qt::MouseButton button;
+};
+const Gesture kGestures[] = {
+    {"pressed on it, let go on the other", true, false, Qt::LeftButton},
+    {"pressed on the other, let go on it", false, true, Qt::LeftButton},
+    {"a middle click", true, true, Qt::MiddleButton},
+    {"a right click", true, true, Qt::RightButton},
+    {"a left click", true, true, Qt::LeftButton},
+};
+
 // Input as the window system delivers it: the press goes to the widget under it, which keeps
 // the mouse until the release, wherever that lands.
 void hover(QWidget *widget, QPoint at) {
@@ -168,19 +183,6 @@ TEST(DbCellClicksTest, OnlyALeftClickBegunAndEndedOnTheSameControlActs) {
          propertyDateClear, propertyDateText, without("date")},
         {"checkbox", cellCentre(6), cellCentre(1), propertyCentre(5), propertyCentre(4), without("box")},
     };
-    struct Gesture {
-        const char *name;
-        bool fromA, toA;
-        Qt::MouseButton button;
-    };
-    // The clicks that must do nothing first, on one block; the left click on A last.
-    const Gesture kGestures[] = {
-        {"pressed on it, let go on the control beside", true, false, Qt::LeftButton},
-        {"pressed on the control beside, let go on it", false, true, Qt::LeftButton},
-        {"a middle click", true, true, Qt::MiddleButton},
-        {"a right click", true, true, Qt::RightButton},
-        {"a left click", true, true, Qt::LeftButton},
-    };
     for (const bool onRowPage : {false, true}) {
         for (const Kind &kind : kKinds) {
             if (onRowPage && !kind.pageA) continue;
@@ -281,18 +283,6 @@ TEST(DbCellClicksTest, CardsNamesAndPillsActOnlyOnALeftClickOnThemselves) {
          [](QWidget *v) { return centre(qobject_cast<DatabaseTimelineView *>(v)->pillRect(u"B"_qs)); },
          {0, 1, false},
          never},
-    };
-    struct Gesture {
-        const char *name;
-        bool fromA, toA;
-        Qt::MouseButton button;
-    };
-    const Gesture kGestures[] = {
-        {"pressed on it, let go on another", true, false, Qt::LeftButton},
-        {"pressed on another, let go on it", false, true, Qt::LeftButton},
-        {"a middle click", true, true, Qt::MiddleButton},
-        {"a right click", true, true, Qt::RightButton},
-        {"a left click", true, true, Qt::LeftButton},
     };
     const DbColumn date("When", {.id = "when", .type = DbPropertyType::date});
     const Json today = db_test::values({{"s", "todo"}, {"when", "2026-12-14T10:00:00.000"}});
