@@ -6,17 +6,16 @@
 #include "core/services/desktop/desktop_session_store.h"
 #include "core/services/desktop/desktop_window_service.h"
 #include "platform/qt_window_control.h"
+#include "support/hang_guard.h"
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -39,20 +38,6 @@ inline void PrintTo(const WindowPlacement &placement, std::ostream *os) {
 }
 
 namespace {
-
-// Bounded polls: the window manager answers in its own time.
-constexpr int kSettleLimitMs = 30000;
-
-// Whether `condition` comes to hold while the window manager has its say. Unlike QTRY_*, whose
-// failures gtest never hears of, the answer is the test's to assert.
-bool eventually(const std::function<bool()> &condition) {
-    QDeadlineTimer limit(kSettleLimitMs);
-    while (!condition()) {
-        if (limit.hasExpired()) return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
 
 class RealWindowPlacement : public ::testing::Test {
 protected:
@@ -84,8 +69,9 @@ protected:
 
     // Mapped, decorated and placed by the manager: its frame is wider than its content.
     static void waitUntilFramed(QMainWindow &window) {
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, kSettleLimitMs));
-        EXPECT_TRUE(eventually([&] { return window.frameGeometry().size() != window.size(); }))
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, test_support::kHangGuardMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry().size() != window.size(); },
+                                    test_support::kHangGuardMs))
             << "never framed";
     }
 
@@ -109,8 +95,10 @@ TEST_F(RealWindowPlacement, TenStartsLeaveTheWindowWhereAndAsLargeAsTheUserLeftI
     const QRect wanted(140, 90, 1010, 690);
     first->window->move(wanted.topLeft());
     first->window->resize(wanted.size());
-    EXPECT_TRUE(eventually([&] { return first->window->pos() == wanted.topLeft(); }));
-    EXPECT_TRUE(eventually([&] { return first->window->size() == wanted.size(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first->window->pos() == wanted.topLeft(); },
+                                test_support::kHangGuardMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return first->window->size() == wanted.size(); }, test_support::kHangGuardMs));
     const auto saved = capture(*first);
     ASSERT_TRUE(saved);
     EXPECT_EQ(QRectF(*saved->x, *saved->y, saved->width, saved->height), QRectF(wanted));
@@ -155,7 +143,8 @@ TEST_F(RealWindowPlacement, ACentredWindowFitsItsScreenFrameAndAll) {
         auto run = start();
         const QRect area = run->window->screen()->availableGeometry();
         const QSize asked = c.stored ? c.stored->toSize() : QSize(1200, 800);
-        EXPECT_TRUE(eventually([&] { return area.contains(run->window->frameGeometry()); }))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(run->window->frameGeometry()); },
+                                    test_support::kHangGuardMs))
             << "the frame stands outside the usable area";
         const QRect frame = run->window->frameGeometry();
         const QSize margins = frame.size() - run->window->size();

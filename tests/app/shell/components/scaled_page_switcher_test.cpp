@@ -2,16 +2,14 @@
 
 #include "core/clock/manual_clock.h"
 #include "shared/animations/animation_clock.h"
+#include "support/hang_guard.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
-
-#include <functional>
 
 namespace {
 
@@ -51,17 +49,6 @@ protected:
 private:
     QColor m_colour;
 };
-
-// Whether `condition` comes to hold while the event loop runs; the limit only guards against a
-// hang (QTRY_* would not tell gtest of a failure).
-bool eventually(const std::function<bool()> &condition) {
-    QDeadlineTimer limit(20000);
-    while (!condition()) {
-        if (limit.hasExpired()) return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 TEST(ScaledPageSwitcherTest, KeepsEveryPageAndScalesTheNewlyShownOneIn) {
     ManualClock clock;
@@ -134,7 +121,7 @@ TEST(ScaledPageSwitcherTest, EachFrameOfTheScaleInReachesTheScreen) {
         auto *entering = new PlainPage(Qt::red);
         switcher->setPages({new PlainPage(Qt::green), entering});
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, test_support::kHangGuardMs));
         const auto onScreen = [&](QPoint at) {
             return window.screen()->grabWindow(window.winId()).toImage().pixelColor(at);
         };
@@ -142,21 +129,25 @@ TEST(ScaledPageSwitcherTest, EachFrameOfTheScaleInReachesTheScreen) {
         const QPoint nearTheEdge(5, 150);
         switcher->setIndex(1);
         ASSERT_LT(switcher->currentScale(), 0.97);
-        EXPECT_TRUE(eventually([&] { return onScreen(QPoint(200, 150)) == QColor(Qt::red); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(QPoint(200, 150)) == QColor(Qt::red); },
+                                    test_support::kHangGuardMs));
         EXPECT_NE(onScreen(nearTheEdge), QColor(Qt::red));
 
         // The clock stands still from here: what the screen shows next comes from the frames.
         clock.advance(std::chrono::milliseconds(90));
         ASSERT_GT(switcher->currentScale(), 0.98);
         ASSERT_LT(switcher->currentScale(), 0.99) << "the scale overshoots 1 later on";
-        EXPECT_TRUE(eventually([&] { return onScreen(nearTheEdge) == QColor(Qt::red); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(nearTheEdge) == QColor(Qt::red); },
+                                    test_support::kHangGuardMs));
         entering->setColour(Qt::blue);
-        EXPECT_TRUE(eventually([&] { return onScreen(QPoint(200, 150)) == QColor(Qt::blue); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(QPoint(200, 150)) == QColor(Qt::blue); },
+                                    test_support::kHangGuardMs));
         EXPECT_NE(onScreen(QPoint(0, 0)), QColor(Qt::blue)) << "the page drawn at full size before its end";
 
         clock.advance(std::chrono::milliseconds(360));
         ASSERT_FALSE(switcher->isAnimating());
-        EXPECT_TRUE(eventually([&] { return onScreen(QPoint(0, 0)) == QColor(Qt::blue); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(QPoint(0, 0)) == QColor(Qt::blue); },
+                                    test_support::kHangGuardMs));
     }
     AnimationClock::set(nullptr);
 }

@@ -239,7 +239,7 @@ TEST_F(ImageBlockViewTest,
 // or begun on one and let go elsewhere, does nothing; neither does a middle or right click.
 TEST_F(ImageBlockViewTest, APicturesButtonsActOnlyOnALeftClickOnThemselves) {
     view->setBlock(ImageBlock::create(u"img"_qs, QString::fromLatin1(pictureBytes({400, 200}).toBase64())));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->look() == Look::picture; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->look() == Look::picture; }, test_support::kHangGuardMs));
     QSignalSpy deleted(view, &ImageBlockView::deleteRequested);
     const QPoint remove = view->deleteButtonRect().center().toPoint();
     const QPoint replace = view->replaceButtonRect().center().toPoint();
