@@ -28,6 +28,9 @@ size_t qHash(const Key &key, size_t seed = 0) {
 }
 
 constexpr double kLargestPicture = 2048 * 256;
+// What the kept pictures may hold in all: a hovered row's box at every place within the pixel
+// that a scroll meets would otherwise add up to far more than the badges they are kept for.
+constexpr qint64 kMostKeptBytes = 16 * 1024 * 1024;
 
 quint64 bits(double value) {
     return std::bit_cast<quint64>(value);
@@ -41,7 +44,21 @@ bool isCopyable(const QPainter &painter, const QTransform &device) {
            QThread::currentThread() == application->thread();
 }
 
+struct Kept {
+    QHash<Key, QImage> pictures;
+    qint64 bytes = 0;
+};
+
+Kept &kept() {
+    static Kept pictures;
+    return pictures;
+}
+
 } // namespace
+
+qint64 keptBytes() {
+    return kept().bytes;
+}
 
 void fill(QPainter &painter, const QRectF &rect, double radius, const QColor &color) {
     const QTransform device = painter.deviceTransform();
@@ -78,14 +95,18 @@ void fill(QPainter &painter, const QRectF &rect, double radius, const QColor &co
     const QPointF within(left - pixel.x(), top - pixel.y());
     const Key key{{bits(shape.width()), bits(shape.height()), bits(radius), bits(device.m11()),
                    bits(device.m22()), bits(within.x()), bits(within.y()), color.rgba64()}};
-    static QHash<Key, QImage> pictures;
+    auto &[pictures, keptBytes] = kept();
     auto it = pictures.constFind(key);
     if (it == pictures.cend()) {
-        // Bounded: a list scrolled sideways meets new places within the pixel.
-        if (pictures.size() > 512) pictures.clear();
         QImage picture(int(std::ceil(within.x() + shape.width() * device.m11())) + 1,
                        int(std::ceil(within.y() + shape.height() * device.m22())) + 1,
                        QImage::Format_ARGB32_Premultiplied);
+        // Bounded: a list scrolled sideways meets new places within the pixel.
+        if (pictures.size() >= 512 || keptBytes + picture.sizeInBytes() > kMostKeptBytes) {
+            pictures.clear();
+            keptBytes = 0;
+        }
+        keptBytes += picture.sizeInBytes();
         picture.fill(Qt::transparent);
         QPainter shapePainter(&picture);
         shapePainter.setRenderHint(QPainter::Antialiasing);

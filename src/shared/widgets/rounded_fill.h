@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QRectF>
+#include <QtGlobal>
 
 class QPainter;
 
@@ -15,5 +16,8 @@ namespace RoundedFill {
 
 // `radius` is absolute, in the painter's coordinates.
 void fill(QPainter &painter, const QRectF &rect, double radius, const QColor &color);
+
+// What the kept pictures hold now, in bytes; bounded whatever is filled.
+qint64 keptBytes();
 
 } // namespace RoundedFill

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -76,3 +77,19 @@ TEST(RoundedFillTest, FillsPixelForPixelAsDrawRoundedRect) {
 }
 
 } // namespace
+
+// Boxes as large as a wide hovered row, each at another place within the pixel, as a scroll at
+// 1.25 meets them: what is kept stays bounded in bytes, not only in pictures.
+TEST(RoundedFillTest, WhatIsKeptStaysBoundedInBytes) {
+    QImage image(1800, 120, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(1.25, 1.25);
+    qint64 most = 0;
+    for (int i = 0; i < 300; ++i) {
+        RoundedFill::fill(painter, QRectF(4, 4 + i / 300.0, 1400, 40), 8, QColor(90, 90, 90, 60));
+        most = std::max(most, RoundedFill::keptBytes());
+    }
+    EXPECT_GT(most, 0) << "nothing was kept: the fill went another way";
+    EXPECT_LE(most, 16 * 1024 * 1024);
+}
