@@ -32,6 +32,12 @@ int length(const QString &text) {
     return int(text.size());
 }
 
+// Whether the first line of a split still starts with the block's own text: then the block stays
+// there, keeping its id (and with it its canvas card and lines); otherwise its text moved down.
+bool headHoldsOwnText(const QString &own, const QString &head) {
+    return !head.isEmpty() && (own.isEmpty() || own.front() == head.front());
+}
+
 } // namespace
 
 DocumentPtr ensureTrailingTextBlock(const DocumentPtr &document) {
@@ -69,14 +75,18 @@ BlockEdit insertBlock(const DocumentPtr &document, int index, BlockPtr block,
         const int cut = std::clamp(*caretOffset, 0, length(current->text()));
         const QString head = current->text().left(cut);
         const QString tail = current->text().mid(cut);
+        // The half that keeps the start of the text keeps the block's id.
+        const QString id = current->id();
         blocks.removeAt(index);
         position = index;
         if (!head.isEmpty()) {
-            blocks.insert(index, TextBlock::create(head));
+            blocks.insert(index, TextBlock::create(head, {.id = id}));
             position = index + 1;
         }
         blocks.insert(position, std::move(block));
-        if (!tail.isEmpty()) blocks.insert(position + 1, TextBlock::create(tail));
+        if (!tail.isEmpty())
+            blocks.insert(position + 1,
+                          TextBlock::create(tail, {.id = head.isEmpty() ? std::optional(id) : std::nullopt}));
     }
     return {.document = ensureTrailingTextBlock(document->copyWith({.blocks = std::move(blocks)})),
             .focusIndex = position};
@@ -101,8 +111,10 @@ BlockEdit splitText(const DocumentPtr &document, const BlockPath &path, const QS
 
     const QStringList lines = after.split(u'\n');
     const TextBlockType continued = isHeading(type) ? TextBlockType::paragraph : type;
+    const bool keepHead = headHoldsOwnText(block->text(), before);
     BlockList inserted;
-    inserted.append(TextBlock::create(before, {.type = before.isEmpty() ? continued : type,
+    inserted.append(TextBlock::create(before, {.id = keepHead ? std::optional(block->id()) : std::nullopt,
+                                               .type = before.isEmpty() ? continued : type,
                                                .checked = before.isEmpty() ? false : block->checked(),
                                                .marks = TextMarkOps::slice(marks, 0, length(before))}));
     int start = length(before) + 1;
@@ -116,10 +128,12 @@ BlockEdit splitText(const DocumentPtr &document, const BlockPath &path, const QS
     const TextMarks lastMarks = TextMarkOps::slice(marks, start, start + length(last));
     // Enter at the very start keeps the text, and its check, in the old block; the new item above
     // starts unchecked.
-    const auto kept = block->copyWith({.text = last,
-                                       .type = before.isEmpty() ? type : continued,
-                                       .checked = before.isEmpty() ? block->checked() : false,
-                                       .marks = lastMarks});
+    const TextBlockType lastType = before.isEmpty() ? type : continued;
+    const bool lastChecked = before.isEmpty() && block->checked();
+    const auto kept =
+        keepHead
+            ? TextBlock::create(last, {.type = lastType, .checked = lastChecked, .marks = lastMarks})
+            : block->copyWith({.text = last, .type = lastType, .checked = lastChecked, .marks = lastMarks});
 
     const int leaf = path.leafIndex();
     DocumentPtr result = document;
@@ -131,7 +145,7 @@ BlockEdit splitText(const DocumentPtr &document, const BlockPath &path, const QS
     return {.document = result,
             .focusIndex = topLevelIndex(focusPath),
             .focusPath = focusPath,
-            .focusBlockId = block->id(),
+            .focusBlockId = kept->id(),
             .caretOffset = caret,
             .marks = lastMarks};
 }
@@ -162,19 +176,23 @@ std::optional<BlockEdit> mergeWithPrevious(const DocumentPtr &document, const Bl
         if (const auto *text = previous->as<TextBlock>()) {
             const int seam = length(text->text());
             const TextMarks merged = TextMarkOps::normalize(text->marks() + TextMarkOps::shift(marks, seam));
-            const auto joined = block->copyWith({.text = text->text() + block->text(),
-                                                 .type = text->type(),
-                                                 .checked = text->checked(),
-                                                 .marks = merged});
+            // The line merged into keeps its id, unless it is empty and the text moving up is all
+            // there is: the id goes with the text, and so do its canvas card and lines.
+            const bool keepPrevious = !text->text().isEmpty() || block->text().isEmpty();
+            const auto joined = (keepPrevious ? *text : *block)
+                                    .copyWith({.text = text->text() + block->text(),
+                                               .type = text->type(),
+                                               .checked = text->checked(),
+                                               .marks = merged});
             const DocumentPtr result =
                 BlockTree::removeAt(BlockTree::replaceAt(document, path, joined), previousPath);
             return BlockEdit{.document = result,
                              .focusIndex = topLevelIndex(previousPath),
                              .focusPath = previousPath,
-                             .focusBlockId = block->id(),
+                             .focusBlockId = joined->id(),
                              .caretOffset = seam,
                              .marks = merged,
-                             .removedBlockId = text->id()};
+                             .removedBlockId = keepPrevious ? block->id() : text->id()};
         }
         return std::nullopt;
     }

@@ -13,11 +13,13 @@ BlockEdit insertEmptyBelow(const DocumentPtr &document, int index);
 BlockEdit insertBlock(const DocumentPtr &document, int index, BlockPtr block,
                       std::optional<int> caretOffset = std::nullopt);
 // A line break typed or pasted into the text block at `path`; `marks` and `caretOffset` are in the
-// positions of the whole text (before, break, after).
+// positions of the whole text (before, break, after). The line that goes on with the block's own
+// text from its start keeps its id; the new lines get new ids.
 BlockEdit splitText(const DocumentPtr &document, const BlockPath &path, const QString &before,
                     const QString &after, const TextMarks &marks,
                     std::optional<int> caretOffset = std::nullopt);
-// Backspace at the start of a text block; none when it does nothing.
+// Backspace at the start of a text block; none when it does nothing. The merged line keeps the id
+// of the line before, unless that one is empty.
 std::optional<BlockEdit> mergeWithPrevious(const DocumentPtr &document, const BlockPath &path,
                                            const TextMarks &marks);
 BlockEdit convertToDivider(const DocumentPtr &document, const BlockPath &path);

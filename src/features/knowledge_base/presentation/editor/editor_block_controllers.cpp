@@ -33,6 +33,16 @@ BlockTextEditingController *EditorBlockControllers::obtain(const QString &id, co
     return entry.controller.get();
 }
 
+BlockTextEditingController *
+EditorBlockControllers::obtainToggleTitle(const QString &id, const QString &title,
+                                          std::function<void()> onBackspaceAtStart, Newline onNewline,
+                                          Changed onChanged) {
+    auto *controller =
+        obtain(id, title, std::move(onBackspaceAtStart), std::move(onNewline), std::move(onChanged));
+    m_entries[id].isToggleTitle = true;
+    return controller;
+}
+
 BlockTextEditingController *EditorBlockControllers::controller(const QString &id) const {
     const auto it = m_entries.find(id);
     return it == m_entries.end() ? nullptr : it->second.controller.get();
@@ -87,14 +97,17 @@ void EditorBlockControllers::resetTo(const QString &id, const QString &text, con
 void EditorBlockControllers::walk(const BlockList &blocks, const QStringList &ids, QSet<QString> &seen) {
     // Controllers exist only for blocks that were made live, so a long page is walked against a
     // handful of ids instead of hashing every block's.
-    const auto known = [&](const QString &id) { return ids.contains(id); };
+    // One of another kind under the same id is not seen, and so released.
+    const auto known = [&](const QString &id, bool isToggleTitle) {
+        return ids.contains(id) && m_entries.at(id).isToggleTitle == isToggleTitle;
+    };
     for (const auto &block : blocks) {
         if (const auto *text = block->as<TextBlock>()) {
-            if (!known(text->id())) continue;
+            if (!known(text->id(), false)) continue;
             seen.insert(text->id());
             resetTo(text->id(), text->text(), text->marks());
         } else if (const auto *toggle = block->as<ToggleBlock>()) {
-            if (known(toggle->id())) {
+            if (known(toggle->id(), true)) {
                 seen.insert(toggle->id());
                 resetTo(toggle->id(), toggle->title(), {});
             }

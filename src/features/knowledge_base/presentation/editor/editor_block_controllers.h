@@ -35,6 +35,11 @@ public:
     BlockTextEditingController *obtain(const QString &id, const QString &text,
                                        std::function<void()> onBackspaceAtStart, Newline onNewline,
                                        Changed onChanged, const TextMarks &initialMarks = {});
+    // The same for a toggle's title. A block that keeps its id while it turns from a toggle into a
+    // line, or back, loses its controller at the next reconcile: the callbacks answer the old kind.
+    BlockTextEditingController *obtainToggleTitle(const QString &id, const QString &title,
+                                                  std::function<void()> onBackspaceAtStart, Newline onNewline,
+                                                  Changed onChanged);
     BlockTextEditingController *controller(const QString &id) const;
     // Where the caret last was in the block; none while it never had one.
     std::optional<int> caret(const QString &id) const;
@@ -66,6 +71,7 @@ private:
         Newline onNewline;
         // The caret the user last left; none until the text was first edited or had a caret.
         std::optional<int> caret;
+        bool isToggleTitle = false;
     };
     void onControllerNotified(const QString &id);
     void resetTo(const QString &id, const QString &text, const TextMarks &marks);

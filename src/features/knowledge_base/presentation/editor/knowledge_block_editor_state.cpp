@@ -252,7 +252,7 @@ BlockTextEditingController *KnowledgeBlockEditorState::toggleTitleController(con
     if (index < 0) return nullptr;
     const auto *toggle = m_document->blocks().at(index)->as<ToggleBlock>();
     if (!toggle) return nullptr;
-    return m_blocks->obtain(
+    return m_blocks->obtainToggleTitle(
         toggleId, toggle->title(), [this, toggleId] { untoggle(toggleId); },
         [this, toggleId](const QString &typed) { enterFromToggleTitle(toggleId, typed); },
         [this, toggleId](const QString &text, const TextMarks &) { setToggleTitle(toggleId, text); });
@@ -344,8 +344,15 @@ void KnowledgeBlockEditorState::splitTextBlockAt(const BlockPath &path, const QS
     auto *controller = m_blocks->controller(block->id());
     const TextMarks marks = controller ? controller->marks() : block->marks();
     const std::optional<int> caret = controller ? std::optional(controller->logicalCaret()) : std::nullopt;
-    applyStructuralEdit(BlockMutations::splitText(m_document, path, before, after, marks, caret),
-                        block->id());
+    const BlockEdit edit = BlockMutations::splitText(m_document, path, before, after, marks, caret);
+    if (edit.focusBlockId == block->id()) {
+        applyStructuralEdit(edit, block->id());
+        return;
+    }
+    // The block stays above with its id while the caret goes on in a new line; its controller
+    // still holds the typed break, so it is made again from the stored text when next needed.
+    applyStructuralEdit(edit, std::nullopt);
+    m_blocks->disposeBlock(block->id());
 }
 
 void KnowledgeBlockEditorState::mergeWithPreviousAt(const BlockPath &path) {
@@ -404,7 +411,8 @@ void KnowledgeBlockEditorState::untoggle(const QString &toggleId) {
     if (index < 0 || !isEditable()) return;
     const auto *toggle = m_document->blocks().at(index)->as<ToggleBlock>();
     if (!toggle) return;
-    const auto paragraph = TextBlock::create(toggle->title());
+    // The line keeps the toggle's id, as a type change does, and so its canvas card and lines.
+    const auto paragraph = TextBlock::create(toggle->title(), {.id = toggle->id()});
     BlockList blocks = m_document->blocks();
     blocks.removeAt(index);
     blocks.insert(index, paragraph);
@@ -500,7 +508,11 @@ void KnowledgeBlockEditorState::mergeFirstBlockIntoTitle(const QString &blockId,
 
 void KnowledgeBlockEditorState::reconcileControllers() {
     m_blocks->reconcile(m_document->blocks());
-    if (m_liveBlockId && !BlockTree::pathOf(*m_document, *m_liveBlockId)) {
+    if (!m_liveBlockId) return;
+    const auto path = BlockTree::pathOf(*m_document, *m_liveBlockId);
+    const BlockPtr block = path ? BlockTree::blockAt(*m_document, *path) : nullptr;
+    // Gone, or of another kind under the same id (a toggle turned into a line, or back).
+    if (!block || (block->kind() == BlockKind::toggle) != m_liveIsToggleTitle) {
         m_liveBlockId.reset();
         m_liveIsToggleTitle = false;
     }

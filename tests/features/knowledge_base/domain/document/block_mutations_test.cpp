@@ -46,14 +46,16 @@ TEST(BlockMutationsTest, InsertBlockAtACaretCutsTheParagraph) {
     const auto middle = BlockMutations::insertBlock(doc, 0, DividerBlock::create(u"n"_qs), 5);
     ASSERT_EQ(middle.document->blocks().size(), 3);
     EXPECT_EQ(textAt(middle.document, 0).text(), u"hello"_qs);
-    EXPECT_NE(textAt(middle.document, 0).id(), u"p"_qs);
+    EXPECT_EQ(textAt(middle.document, 0).id(), u"p"_qs) << "the start of the text keeps the block's id";
     EXPECT_EQ(middle.document->blocks()[1]->id(), u"n"_qs);
     EXPECT_EQ(textAt(middle.document, 2).text(), u" world"_qs);
+    EXPECT_NE(textAt(middle.document, 2).id(), u"p"_qs);
     EXPECT_EQ(middle.focusIndex, 1);
 
     const auto start = BlockMutations::insertBlock(doc, 0, DividerBlock::create(u"n"_qs), 0);
     EXPECT_EQ(start.document->blocks()[0]->id(), u"n"_qs);
     EXPECT_EQ(textAt(start.document, 1).text(), u"hello world"_qs);
+    EXPECT_EQ(textAt(start.document, 1).id(), u"p"_qs);
 
     const auto empty =
         BlockMutations::insertBlock(document({para(u"p"_qs)}), 0, DividerBlock::create(u"n"_qs), 0);
@@ -67,12 +69,12 @@ TEST(BlockMutationsTest, EnterAtTheEndOfAHeadingContinuesWithAParagraph) {
     ASSERT_EQ(edit.document->blocks().size(), 2);
     EXPECT_EQ(textAt(edit.document, 0).type(), TextBlockType::heading2);
     EXPECT_EQ(textAt(edit.document, 0).text(), u"Title"_qs);
-    EXPECT_NE(textAt(edit.document, 0).id(), u"h"_qs);
-    EXPECT_EQ(textAt(edit.document, 1).id(), u"h"_qs);
+    EXPECT_EQ(textAt(edit.document, 0).id(), u"h"_qs);
+    EXPECT_NE(textAt(edit.document, 1).id(), u"h"_qs);
     EXPECT_EQ(textAt(edit.document, 1).type(), TextBlockType::paragraph);
     EXPECT_EQ(edit.caretOffset, 0);
     EXPECT_EQ(edit.focusIndex, 1);
-    EXPECT_EQ(edit.focusBlockId, u"h"_qs);
+    EXPECT_EQ(edit.focusBlockId, textAt(edit.document, 1).id());
 }
 
 TEST(BlockMutationsTest, EnterAtTheStartOfAnItemPushesAnEmptyItemAbove) {
@@ -119,7 +121,7 @@ TEST(BlockMutationsTest, PastedLinesBecomeBlocksAndMarksAreCutAtBreaks) {
     const auto edit =
         BlockMutations::splitText(doc, BlockPath(0), u"ab"_qs, u"cd\nef\ngh"_qs, {boldMark(1, 5)});
     ASSERT_EQ(edit.document->blocks().size(), 4);
-    EXPECT_EQ(shape(edit.document).split(u' ').last(), u"p"_qs);
+    EXPECT_EQ(shape(edit.document).split(u' ').first(), u"p"_qs);
     EXPECT_EQ(textAt(edit.document, 0).marks(), (TextMarks{boldMark(1, 2)}));
     EXPECT_EQ(textAt(edit.document, 1).text(), u"cd"_qs);
     EXPECT_EQ(textAt(edit.document, 1).marks(), (TextMarks{boldMark(0, 2)}));
@@ -137,7 +139,7 @@ TEST(BlockMutationsTest, SplitInsideAToggleKeepsThePathNested) {
     const auto &children = edit.document->blocks()[0]->as<ToggleBlock>()->children();
     ASSERT_EQ(children.size(), 2);
     EXPECT_EQ(children[0]->as<TextBlock>()->text(), u"a"_qs);
-    EXPECT_EQ(children[1]->id(), u"p"_qs);
+    EXPECT_EQ(children[0]->id(), u"p"_qs);
     EXPECT_EQ(edit.focusPath, BlockPath(0, {{0, 1}}));
     EXPECT_EQ(edit.focusIndex, std::nullopt);
 }
@@ -149,14 +151,80 @@ TEST(BlockMutationsTest, BackspaceMergesIntoTheTextBlockBefore) {
     ASSERT_TRUE(edit);
     ASSERT_EQ(edit->document->blocks().size(), 1);
     const auto &merged = textAt(edit->document, 0);
-    EXPECT_EQ(merged.id(), u"b"_qs);
+    EXPECT_EQ(merged.id(), u"a"_qs);
     EXPECT_EQ(merged.text(), u"abcd"_qs);
     EXPECT_EQ(merged.type(), TextBlockType::checkbox);
     EXPECT_TRUE(merged.checked());
     EXPECT_EQ(merged.marks(), (TextMarks{boldMark(0, 3)}));
     EXPECT_EQ(edit->caretOffset, 2);
-    EXPECT_EQ(edit->removedBlockId, u"a"_qs);
+    EXPECT_EQ(edit->removedBlockId, u"b"_qs);
+    EXPECT_EQ(edit->focusBlockId, u"a"_qs);
     EXPECT_EQ(edit->focusPath, BlockPath(0));
+}
+
+// A line keeps its id, and with it its card and lines on the canvas, through a break typed or
+// pasted into it and a merge into it: the line that holds its text from the start keeps it.
+TEST(BlockMutationsTest, TheLineHoldingTheBlocksOwnTextKeepsItsId) {
+    struct Case {
+        const char *name;
+        QString text;
+        QString before;
+        QString after;
+        // The lines the block became, "/" between them, the one with the block's id in brackets.
+        QString lines;
+    };
+    const Case splits[] = {
+        {"Enter at the end", u"Beta"_qs, u"Beta"_qs, QString(), u"[Beta]/"_qs},
+        {"Enter in the middle", u"Beta"_qs, u"Be"_qs, u"ta"_qs, u"[Be]/ta"_qs},
+        {"Enter at the start", u"Beta"_qs, QString(), u"Beta"_qs, u"/[Beta]"_qs},
+        {"Enter on an empty line", QString(), QString(), QString(), u"/[]"_qs},
+        {"lines pasted at the end", u"Beta"_qs, u"Beta1"_qs, u"2\n3"_qs, u"[Beta1]/2/3"_qs},
+        {"lines pasted at the start", u"Beta"_qs, u"1"_qs, u"2Beta"_qs, u"1/[2Beta]"_qs},
+        {"lines pasted into an empty line", QString(), u"1"_qs, u"2"_qs, u"[1]/2"_qs},
+    };
+    for (const Case &c : splits) {
+        SCOPED_TRACE(c.name);
+        const auto doc =
+            document({para(u"a"_qs, u"Alpha"_qs), para(u"b"_qs, c.text), para(u"g"_qs, u"Gamma"_qs)});
+        const auto edit = BlockMutations::splitText(doc, BlockPath(1), c.before, c.after, {});
+        const BlockList &blocks = edit.document->blocks();
+        QStringList lines;
+        for (const auto &block : blocks.mid(1, blocks.size() - 2)) {
+            const QString &text = block->as<TextBlock>()->text();
+            lines.append(block->id() == u"b" ? u'[' + text + u']' : text);
+        }
+        EXPECT_EQ(lines.join(u'/'), c.lines);
+        EXPECT_EQ(blocks.first()->id(), u"a"_qs);
+        EXPECT_EQ(blocks.last()->id(), u"g"_qs);
+        // The caret goes on in the last line, whichever id it has.
+        ASSERT_TRUE(edit.focusIndex);
+        EXPECT_EQ(*edit.focusIndex, blocks.size() - 2);
+        EXPECT_EQ(edit.focusBlockId, blocks.at(*edit.focusIndex)->id());
+    }
+
+    struct Merge {
+        const char *name;
+        QString previous;
+        QString text;
+        QString kept;
+        QString removed;
+    };
+    const Merge merges[] = {
+        {"into a line", u"Alpha"_qs, u"Beta"_qs, u"a"_qs, u"b"_qs},
+        {"an empty line into a line", u"Alpha"_qs, QString(), u"a"_qs, u"b"_qs},
+        {"into an empty line", QString(), u"Beta"_qs, u"b"_qs, u"a"_qs},
+        {"an empty line into an empty line", QString(), QString(), u"a"_qs, u"b"_qs},
+    };
+    for (const Merge &m : merges) {
+        SCOPED_TRACE(m.name);
+        const auto doc = document({para(u"a"_qs, m.previous), para(u"b"_qs, m.text), para(u"g"_qs)});
+        const auto edit = BlockMutations::mergeWithPrevious(doc, BlockPath(1), {});
+        ASSERT_TRUE(edit);
+        EXPECT_EQ(shape(edit->document), m.kept + u" g"_qs);
+        EXPECT_EQ(textAt(edit->document, 0).text(), m.previous + m.text);
+        EXPECT_EQ(edit->focusBlockId, m.kept);
+        EXPECT_EQ(edit->removedBlockId, m.removed);
+    }
 }
 
 TEST(BlockMutationsTest, BackspaceAfterOtherBlocks) {

@@ -57,14 +57,18 @@ TEST_F(EditorBlockControllersTest, ReconcileResetsUnfocusedTextAndMarksSilentlyA
     auto *a = obtain("a", "typed", stale);
     auto *focused = obtain("f", "mine");
     obtain("gone", "x");
-    obtain("t", "old title");
+    blocks.obtainToggleTitle(
+        "t", "old title", [] {}, [](const QString &) {}, [](const QString &, const TextMarks &) {});
     obtain("nested", "n");
+    // A line that became a toggle under the same id (an undo): its callbacks answer a line.
+    obtain("turned", "line");
     blocks.setFocusedId(u"f"_qs);
     log.clear();
 
     const auto toggle = ToggleBlock::create({paragraph("nested", "n")}, true, u"t"_qs, u"new title"_qs);
+    const auto turned = ToggleBlock::create({}, true, u"turned"_qs, u"line"_qs);
     const auto columns = ColumnContainerBlock::fromTwoBlocks(paragraph("left", "l"), DividerBlock::create());
-    blocks.reconcile({paragraph("a", "stored", stored), paragraph("f", "other"), toggle, columns});
+    blocks.reconcile({paragraph("a", "stored", stored), paragraph("f", "other"), toggle, turned, columns});
 
     EXPECT_EQ(a->logicalText(), u"stored"_qs);
     EXPECT_EQ(a->marks(), stored);
@@ -73,6 +77,7 @@ TEST_F(EditorBlockControllersTest, ReconcileResetsUnfocusedTextAndMarksSilentlyA
     EXPECT_EQ(blocks.controller("t")->logicalText(), u"new title"_qs);
     EXPECT_NE(blocks.controller("nested"), nullptr);
     EXPECT_EQ(blocks.controller("gone"), nullptr);
+    EXPECT_EQ(blocks.controller("turned"), nullptr);
     // A reset is no edit: nothing reaches the change callbacks.
     for (const QString &line : log)
         EXPECT_FALSE(line.startsWith(u"changed"_qs)) << line.toStdString();
@@ -81,7 +86,9 @@ TEST_F(EditorBlockControllersTest, ReconcileResetsUnfocusedTextAndMarksSilentlyA
 // A copy from elsewhere reaches the title being typed in too, its caret kept in place, and no
 // change callback hears of it.
 TEST_F(EditorBlockControllersTest, ACopyFromElsewhereReachesTheFocusedTextKeepingItsCaret) {
-    auto *focused = obtain("t", "A clock");
+    auto *focused = blocks.obtainToggleTitle(
+        "t", "A clock", [] {}, [](const QString &) {},
+        [this](const QString &t, const TextMarks &) { log << u"changed t "_qs + t; });
     focused->setCaret(2);
     blocks.setFocusedId(u"t"_qs);
     log.clear();

@@ -190,10 +190,45 @@ TEST_F(KnowledgeBlockEditorStateTest, UndoPastAMergeRestoresBothBlocksWithTheirM
     EXPECT_EQ(restored.logicalText(), u"y"_qs);
     EXPECT_EQ(restored.marks(), bold);
     EXPECT_EQ(live("a").logicalText(), u"x"_qs);
-    // The merged block keeps the id of the block the caret was in.
+    // The merged block keeps the id of the block merged into.
     editor.redo();
-    EXPECT_EQ(live("b").logicalText(), u"xy"_qs);
-    EXPECT_EQ(editor.textControllerFor("a"), nullptr);
+    EXPECT_EQ(live("a").logicalText(), u"xy"_qs);
+    EXPECT_EQ(editor.textControllerFor("b"), nullptr);
+}
+
+// The canvas finds a line's card by its id: Enter at its end and a merge into it leave the id with
+// the line's text, and typing goes on where the caret went.
+TEST_F(KnowledgeBlockEditorStateTest, EnterAndMergesLeaveTheIdWithTheTextAndTypingGoesOn) {
+    const auto ids = [&] {
+        QStringList list;
+        for (const auto &block : editor.document()->blocks())
+            list << block->id();
+        return list;
+    };
+    open({text("a", "Alpha"), text("b", "Beta"), text("g", "Gamma")});
+    editor.activateBlock("b", 4);
+    live("b").replace(4, 4, u"\n"_qs);
+    ASSERT_TRUE(editor.liveBlockId());
+    const QString added = *editor.liveBlockId();
+    ASSERT_NE(added, u"b"_qs);
+    editor.liveController()->replace(0, 0, u"Epsilon"_qs);
+    EXPECT_EQ(outline(editor.document()),
+              (QStringList{"paragraph:Alpha", "paragraph:Beta", "paragraph:Epsilon", "paragraph:Gamma"}));
+    EXPECT_EQ(ids(), (QStringList{"a", "b", added, "g"}));
+    // The line left above holds its own text, not the break that was typed into it.
+    live("b").replace(4, 4, u"!"_qs);
+    EXPECT_EQ(outline(editor.document())[1], u"paragraph:Beta!"_qs);
+
+    live("g").backspaceAtStart();
+    EXPECT_EQ(ids(), (QStringList{"a", "b", added}));
+    EXPECT_EQ(editor.liveBlockId(), added);
+    editor.liveController()->replace(7, 7, u" and "_qs);
+    EXPECT_EQ(outline(editor.document()).last(), u"paragraph:Epsilon and Gamma"_qs);
+    clock.advance(800ms);
+    editor.undo();
+    editor.undo();
+    EXPECT_EQ(ids(), (QStringList{"a", "b", added, "g"}));
+    EXPECT_EQ(live("g").logicalText(), u"Gamma"_qs);
 }
 
 TEST_F(KnowledgeBlockEditorStateTest, OwnOutputIsNotReadAgainButOtherContentIs) {
@@ -267,6 +302,24 @@ TEST_F(KnowledgeBlockEditorStateTest, ToggleTitlesEnterAddsAFirstChildAndBackspa
     title->backspaceAtStart();
     EXPECT_EQ(outline(editor.document()),
               (QStringList{"paragraph:Toggle!", "paragraph:", "paragraph:child", "paragraph:"}));
+    // The line keeps the toggle's id, and what is typed into it reaches the line, also when undo
+    // and redo turn it back and forth while its title or its text is live.
+    EXPECT_EQ(editor.document()->blocks().first()->id(), u"t"_qs);
+    EXPECT_EQ(editor.liveBlockId(), u"t"_qs);
+    editor.liveController()->replace(7, 7, u"?"_qs);
+    EXPECT_EQ(outline(editor.document()).first(), u"paragraph:Toggle!?"_qs);
+    clock.advance(800ms);
+    editor.undo();
+    editor.undo();
+    ASSERT_EQ(outline(editor.document()).first(), u"toggle:Toggle!/2"_qs);
+    editor.activateToggleTitle("t", 0);
+    EXPECT_EQ(editor.toggleTitleController("t")->logicalText(), u"Toggle!"_qs);
+    editor.redo();
+    editor.redo();
+    ASSERT_EQ(outline(editor.document()).first(), u"paragraph:Toggle!?"_qs);
+    editor.activateBlock("t", 0);
+    live("t").replace(0, 0, u"B "_qs);
+    EXPECT_EQ(outline(editor.document()).first(), u"paragraph:B Toggle!?"_qs);
 }
 
 TEST_F(KnowledgeBlockEditorStateTest, LinesPastedIntoAToggleTitleStayInItJoined) {

@@ -1,6 +1,7 @@
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
 
 #include "core/clock/manual_clock.h"
+#include "features/knowledge_base/domain/canvas/block_node.h"
 #include "features/knowledge_base/domain/canvas/shape_node.h"
 #include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/usecases/add_knowledge_item.h"
@@ -14,6 +15,7 @@
 #include "features/knowledge_base/presentation/canvas/canvas_controller.h"
 #include "features/knowledge_base/presentation/canvas/knowledge_canvas_editor.h"
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
+#include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/animations/page_navigator.h"
 #include "support/fake_knowledge_repository.h"
 #include "support/hang_guard.h"
@@ -161,4 +163,112 @@ TEST_F(KnowledgeEditorPageCanvasTest, AConnectionDragEndsUnderThePointerAndDrops
     ASSERT_EQ(edges.size(), 1);
     EXPECT_EQ(edges[0].from(), u"a"_qs);
     EXPECT_EQ(edges[0].to(), u"b"_qs);
+}
+
+namespace {
+
+// Alpha, Beta and Gamma as cards, Beta's moved away to (500, 664) with a line from a rectangle to
+// it, and a line from Alpha's card to Gamma's. In the document Beta comes last, as it lies lowest.
+QString movedCardsPage() {
+    const auto card = [](const QString &id, const QString &text, QPointF at, int z) {
+        return BlockNode::create(
+            TextBlock::create(text, {.id = id}),
+            {.id = u"n-"_qs + id, .x = at.x(), .y = at.y(), .width = 400, .height = 140, .z = z});
+    };
+    const QList<NodePtr> nodes{
+        card("a", "Alpha", {0, 0}, 0), card("b", "Beta", {500, 664}, 1), card("g", "Gamma", {0, 328}, 2),
+        ShapeNode::create(ShapeKind::rectangle,
+                          {.id = "r", .x = 1000, .y = 100, .width = 180, .height = 120, .z = 3})};
+    return BlockSerializer::serialize(*EditorDocument::create(
+        {}, {.mode = EditorMode::canvas,
+             .canvas = CanvasScene::create(nodes, {CanvasEdge("r", "n-b"), CanvasEdge("n-a", "n-g")})}));
+}
+
+// The stored cards as "node:text@x,y", a card made since as "*", and the lines as "from>to".
+QStringList storedCards(const DocumentPtr &document) {
+    QStringList cards;
+    for (const NodePtr &node : document->canvas()->nodes()) {
+        const auto *card = node->as<BlockNode>();
+        if (!card) continue;
+        const QString id = node->id().startsWith(u"n-") ? node->id() : u"*"_qs;
+        cards << u"%1:%2@%3,%4"_qs.arg(id, card->block()->as<TextBlock>()->text())
+                     .arg(node->x())
+                     .arg(node->y());
+    }
+    for (const CanvasEdge &edge : document->canvas()->edges())
+        cards << edge.from() + u'>' + edge.to();
+    return cards;
+}
+
+} // namespace
+
+// A line keeps its card, where it was moved and the lines drawn to it, through Enter at its end and
+// a merge into it; a new line gets a card of its own in the column.
+TEST_F(KnowledgeEditorPageCanvasTest, EnterAndBackspaceInTheDocumentLeaveEveryLineItsCardAndItsLines) {
+    enum class Key { enter, backspace };
+    struct Case {
+        const char *name;
+        QString block;
+        int caret;
+        Key key;
+        QString typed;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"Enter at the end",
+         "b",
+         4,
+         Key::enter,
+         "Epsilon",
+         {"n-a:Alpha@0,0", "n-g:Gamma@0,328", "n-b:Beta@500,664", "*:Epsilon@0,828", "r>n-b", "n-a>n-g"}},
+        {"Enter in the middle",
+         "b",
+         2,
+         Key::enter,
+         "X",
+         {"n-a:Alpha@0,0", "n-g:Gamma@0,328", "n-b:Be@500,664", "*:Xta@0,828", "r>n-b", "n-a>n-g"}},
+        {"Enter at the start",
+         "b",
+         0,
+         Key::enter,
+         "X",
+         {"n-a:Alpha@0,0", "n-g:Gamma@0,328", "*:@0,492", "n-b:XBeta@500,664", "r>n-b", "n-a>n-g"}},
+        {"Backspace merging a line into the one before",
+         "g",
+         0,
+         Key::backspace,
+         "-",
+         {"n-a:Alpha-Gamma@0,0", "n-b:Beta@500,664", "r>n-b"}},
+        {"Backspace merging the last line up",
+         "b",
+         0,
+         Key::backspace,
+         QString(),
+         {"n-a:Alpha@0,0", "n-g:GammaBeta@0,328", "n-a>n-g"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        repository.replaceAll({canvasPage(movedCardsPage(), QDateTime(QDate(2026, 3, 1), QTime(8, 0)))});
+        processPendingEvents();
+        auto *page = new KnowledgeEditorPage({bloc, clock}, repository.items().front());
+        navigator.push(page, {}, RouteTransition::none);
+        processPendingEvents();
+        ASSERT_TRUE(page->isCanvasShown());
+        page->cubit().toggleEditorMode();
+        ASSERT_FALSE(page->isCanvasShown());
+
+        KnowledgeBlockEditorView *editor = page->editor();
+        editor->state().activateBlock(c.block, c.caret);
+        QTest::keyClick(editor, c.key == Key::enter ? Qt::Key_Return : Qt::Key_Backspace);
+        QTest::keyClicks(editor, c.typed);
+        page->cubit().toggleEditorMode();
+        ASSERT_TRUE(page->isCanvasShown());
+        clock.advance(1500ms);
+        const auto stored = BlockSerializer::deserialize(storedContent());
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(storedCards(*stored).join(u"  "), c.expected.join(u"  "));
+
+        navigator.pop();
+        processPendingEvents();
+    }
 }
