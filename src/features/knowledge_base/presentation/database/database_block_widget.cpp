@@ -368,9 +368,10 @@ void DatabaseBlockWidget::openRow(const QString &rowId) {
     std::optional<KnowledgeItem> page;
     QString pageId;
     if (row.pageId() && !row.pageId()->isEmpty()) {
+        // The page opens with its own title: the table's copy follows it when the page closes,
+        // never the reverse, as the copy may be older (an undo here). A title typed in the table
+        // reached the page when its typing ended.
         pageId = *row.pageId();
-        if (!row.cachedTitle().isEmpty())
-            page = m_dependencies.pages.renameChildPage(pageId, row.cachedTitle());
     } else {
         if (m_options.ownerPageId.isEmpty()) {
             SnackbarUtils::showError(this, m_texts.pleaseEnterTitle);

@@ -147,7 +147,7 @@ TEST(DatabaseBlockWidgetTest, WithoutAStoreAnswerNoRowIsDroppedOnTheFirstPass) {
     EXPECT_EQ(db_test::order(rig.current()), "A L");
 }
 
-TEST(DatabaseBlockWidgetTest, OpeningRowsCreatesRenamesAndCopiesTheTitleBack) {
+TEST(DatabaseBlockWidgetTest, OpeningRowsCreatesPagesAndCopiesTheirTitlesBack) {
     DatabaseBlockRig rig;
     auto &widget = rig.show(db_test::block({}));
     widget.addRow();
@@ -170,11 +170,16 @@ TEST(DatabaseBlockWidgetTest, OpeningRowsCreatesRenamesAndCopiesTheTitleBack) {
     EXPECT_EQ(rig.current().rows()[0].cachedTitle(), QStringLiteral("Groceries"));
     EXPECT_FALSE(rig.emitted.last().isStructural);
 
+    // The table's copy is never written over the page's own title: a title typed in the table
+    // reaches the page when its typing ends.
     widget.setRowTitle(added.id(), QStringLiteral("Shopping"));
     widget.openRow(added.id());
     rig.settle();
-    EXPECT_EQ(rig.repository.items()[0].title(), QStringLiteral("Shopping"))
-        << "a title typed in the table reaches the page before it opens";
+    ASSERT_EQ(rig.opened.size(), 2);
+    EXPECT_EQ(rig.opened[1].page.title(), QStringLiteral("Untitled"));
+    EXPECT_EQ(rig.repository.items()[0].title(), QStringLiteral("Untitled"));
+    rig.opened[1].closed(rig.opened[1].page);
+    EXPECT_EQ(rig.current().rows()[0].cachedTitle(), QStringLiteral("Untitled"));
 }
 
 TEST(DatabaseBlockWidgetTest, ARowWithoutAPageInAPagelessBlockOpensNothing) {

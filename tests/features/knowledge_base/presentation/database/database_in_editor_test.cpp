@@ -372,6 +372,9 @@ TEST_F(DatabaseInEditorTest, WhileARowsPageIsOpenTheTabIsNamedAfterIt) {
         const auto *loaded = std::get_if<KnowledgeLoaded>(&bloc.state());
         return loaded && loaded->items.size() == 2;
     });
+    // Typed into the table: the page takes the title when the typing ends.
+    widget->finishRowTitle(widget->block()->rows()[0].id());
+    test_support::processPendingEvents();
     widget->openRow(widget->block()->rows()[0].id());
     clock.advance(std::chrono::milliseconds(600));
     test_support::processPendingEvents();

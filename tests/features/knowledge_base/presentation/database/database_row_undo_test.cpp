@@ -13,6 +13,7 @@
 #include "features/knowledge_base/presentation/bloc/knowledge_bloc.h"
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
 #include "features/knowledge_base/presentation/database/database_block_widget.h"
+#include "features/knowledge_base/presentation/editor/block_text_editing_controller.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
 #include "shared/animations/page_navigator.h"
 
@@ -274,6 +275,50 @@ TEST_F(DatabaseRowUndoTest, SeveralRowsComeBackOneStepEachAndGoAgain) {
     EXPECT_EQ(rowIds(), QStringList{u"r2"_qs});
     ASSERT_TRUE(database_test::pumpUntil([&] { return isDeleted(first) && isDeleted(third); }));
     EXPECT_TRUE(isLive(u"p2"_qs) && isLive(u"sub"_qs));
+}
+
+// A row renamed on its own page, then an undo in the database's page that takes the table's copy
+// of the title back: opening the row again keeps the page's own title, and the copy follows it.
+TEST_F(DatabaseRowUndoTest, OpeningARowKeepsItsPagesOwnTitleOverAnOlderCopyInTheTable) {
+    const auto rowTitle = [&] {
+        for (const DbRow &row : m_table->block()->rows())
+            if (row.id() == u"r2") return row.cachedTitle();
+        return QString();
+    };
+    const auto openRowPage = [&] {
+        m_table->openRow(u"r2"_qs);
+        app.clock.advance(600ms);
+        QCoreApplication::processEvents();
+        auto *rowPage = qobject_cast<KnowledgeEditorPage *>(navigator.currentPage());
+        EXPECT_TRUE(rowPage && rowPage != m_page) << "opening the row does nothing";
+        return rowPage;
+    };
+    const auto back = [&] {
+        navigator.pop();
+        ASSERT_TRUE(database_test::pumpUntil([&] { return navigator.currentPage() == m_page; }));
+        settle();
+    };
+    open();
+    ASSERT_TRUE(m_table);
+    KnowledgeEditorPage *rowPage = openRowPage();
+    ASSERT_TRUE(rowPage);
+    BlockTextEditingController *title = rowPage->editor()->state().titleController();
+    const int end = int(title->logicalText().size());
+    title->replace(end, end, u" T2"_qs);
+    back();
+    ASSERT_EQ(stored(u"p2"_qs)->title, u"Renew the passport T2"_qs);
+    ASSERT_EQ(rowTitle(), u"Renew the passport T2"_qs);
+
+    undo();
+    ASSERT_EQ(rowTitle(), u"Renew the passport"_qs) << "the table's copy, as it was before";
+    rowPage = openRowPage();
+    ASSERT_TRUE(rowPage);
+    EXPECT_EQ(rowPage->cubit().state().title, u"Renew the passport T2"_qs);
+    settle();
+    EXPECT_EQ(stored(u"p2"_qs)->title, u"Renew the passport T2"_qs);
+    back();
+    EXPECT_EQ(stored(u"p2"_qs)->title, u"Renew the passport T2"_qs);
+    EXPECT_EQ(rowTitle(), u"Renew the passport T2"_qs) << "the copy follows the page";
 }
 
 // Steps that take away what names pages without deleting them: the pages stay live throughout,
