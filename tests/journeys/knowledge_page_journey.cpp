@@ -14,6 +14,7 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/knowledge_dao.h"
 #include "features/knowledge_base/domain/canvas/canvas_scene.h"
+#include "features/knowledge_base/domain/canvas/shape_node.h"
 #include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/document/database_block.h"
 #include "features/knowledge_base/domain/document/editor_document.h"
@@ -58,6 +59,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
 
@@ -453,6 +455,36 @@ TEST_F(PageScene, ConnectTwoShapesOnTheCanvas) {
     EXPECT_TRUE(storedSoon(QStringLiteral("Mind map"), [](const DocumentPtr &page) {
         return page && page->canvas() && page->canvas()->edges().size() == 1;
     })) << "the connection is not stored";
+
+    // Text typed into a shape shows as it is typed, not only once the shape is let go.
+    doubleClick(canvas, rectOf(second).center());
+    ASSERT_TRUE(eventually([&] { return canvas->textEditor() && canvas->textEditor()->hasFocus(); }))
+        << "a double click on the shape opened no field for its text";
+    type(QStringLiteral("Plan WW"));
+    // Dark grey pixels where the field is, as the screen shows it: the letters (and the caret), not
+    // a coloured frame.
+    const auto letters = [&] {
+        const QImage shown = onScreen(canvas->textEditor());
+        int dark = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                const int spread =
+                    std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+                dark += qGray(c.rgb()) < 110 && spread < 24 ? 1 : 0;
+            }
+        return dark;
+    };
+    EXPECT_TRUE(eventually([&] { return letters() > 60; }, std::chrono::seconds(5)))
+        << "the letters typed into the shape are not seen: " << letters();
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(storedSoon(QStringLiteral("Mind map"), [](const DocumentPtr &page) {
+        return page && page->canvas() &&
+               std::ranges::any_of(page->canvas()->nodes(), [](const NodePtr &node) {
+                   const auto *shape = node->as<ShapeNode>();
+                   return shape && shape->text() == u"Plan WW";
+               });
+    })) << "the shape's text is not stored";
 }
 
 // A row deleted from its menu comes back with Ctrl+Z and opens its page; the page is a live one

@@ -50,3 +50,17 @@ CanvasCamera CanvasCamera::pannedBy(QPointF viewportDelta, QSizeF viewport) cons
     return CanvasCamera(m_scale, QPointF(panAxis(m_translation.x(), wanted.x(), viewport.width(), plane),
                                          panAxis(m_translation.y(), wanted.y(), viewport.height(), plane)));
 }
+
+QPointF CanvasCamera::keptOnPlane(QPointF topLeft, QSizeF size) {
+    const auto axis = [](double position, double length) {
+        return std::clamp(position, 0.0, std::max(0.0, kPlaneSize - length));
+    };
+    return {axis(topLeft.x(), size.width()), axis(topLeft.y(), size.height())};
+}
+
+QSizeF CanvasCamera::sizeOnPlane(QPointF topLeft, QSizeF size, double minimum) {
+    const auto axis = [minimum](double position, double length) {
+        return std::max(minimum, std::min(length, kPlaneSize - position));
+    };
+    return {axis(topLeft.x(), size.width()), axis(topLeft.y(), size.height())};
+}

@@ -39,6 +39,13 @@ public:
     // or a reset) may come back but not go further out.
     CanvasCamera pannedBy(QPointF viewportDelta, QSizeF viewport) const;
 
+    // Where a node of `size` wanted at `topLeft` may go: held on the plane, the only part that is
+    // drawn, so nothing is dragged out of sight for good (at the origin when larger than the plane).
+    static QPointF keptOnPlane(QPointF topLeft, QSizeF size);
+    // The size a node at `topLeft` may be given: no larger than to the plane's far edges, and never
+    // below `minimum`.
+    static QSizeF sizeOnPlane(QPointF topLeft, QSizeF size, double minimum);
+
     bool operator==(const CanvasCamera &) const = default;
 
 private:

@@ -293,11 +293,14 @@ void KnowledgeCanvasEditor::addAtCentre(CanvasToolbar::Action action) {
         if (!m_index.entries()[i].rect.isEmpty()) nodes.append(m_index.entries()[i].rect);
     const double step = m_camera.sceneDelta({kAddStep, 0}).x();
     if (isShapeAction(action)) {
-        const QPointF at = CanvasPlacement::topLeftFor({180, 120}, shown, nodes, step);
+        // A view zoomed out past the plane's edge may be centred off it.
+        const QPointF at = CanvasCamera::keptOnPlane(
+            CanvasPlacement::topLeftFor({180, 120}, shown, nodes, step), {180, 120});
         m_controller->addNode(
             ShapeNode::create(shapeOf(action), {.x = at.x(), .y = at.y(), .width = 180, .height = 120}));
     } else {
-        const QPointF at = CanvasPlacement::topLeftFor({400, 140}, shown, nodes, step);
+        const QPointF at = CanvasCamera::keptOnPlane(
+            CanvasPlacement::topLeftFor({400, 140}, shown, nodes, step), {400, 140});
         m_controller->addNode(BlockNode::create(TextBlock::create(QString()),
                                                 {.x = at.x(), .y = at.y(), .width = 400, .height = 140}));
     }
@@ -475,7 +478,7 @@ void KnowledgeCanvasEditor::mousePressEvent(QMouseEvent *event) {
     if (m_editingId) endEditing();
     if (m_tool == CanvasTool::pen) {
         m_gesture = Gesture::ink;
-        m_liveStroke = {scenePoint(pos)};
+        m_liveStroke = {CanvasCamera::keptOnPlane(scenePoint(pos), {})};
     } else {
         m_gesture = Gesture::pressEmpty;
     }
@@ -499,16 +502,17 @@ void KnowledgeCanvasEditor::mouseMoveEvent(QMouseEvent *event) {
         // Looked up by id each time: the node may have changed or gone since the press.
         if (const auto *entry = m_index.entry(m_gestureNode)) {
             const auto &node = *entry->node;
-            m_controller->setGeometry(m_gestureNode, node.x() + moved.x(), node.y() + moved.y());
+            const QPointF to = CanvasCamera::keptOnPlane(node.rect().topLeft() + moved, node.rect().size());
+            m_controller->setGeometry(m_gestureNode, to.x(), to.y());
         }
         break;
     }
     case Gesture::resize:
         if (const auto *entry = m_index.entry(m_gestureNode)) {
             const auto &node = *entry->node;
-            m_controller->setGeometry(m_gestureNode, node.x(), node.y(),
-                                      std::max(kMinNodeSize, node.width() + delta.x()),
-                                      std::max(kMinNodeSize, node.height() + delta.y()));
+            const QSizeF size = CanvasCamera::sizeOnPlane(
+                node.rect().topLeft(), node.rect().size() + QSizeF(delta.x(), delta.y()), kMinNodeSize);
+            m_controller->setGeometry(m_gestureNode, node.x(), node.y(), size.width(), size.height());
         }
         break;
     case Gesture::connect:
@@ -527,7 +531,7 @@ void KnowledgeCanvasEditor::mouseMoveEvent(QMouseEvent *event) {
         setCamera(m_camera.pannedBy((pos - m_lastPos) / scale(), viewportSize()));
         break;
     case Gesture::ink: {
-        const QPointF point = scenePoint(pos);
+        const QPointF point = CanvasCamera::keptOnPlane(scenePoint(pos), {});
         const QPointF previous = m_liveStroke.isEmpty() ? point : m_liveStroke.last();
         m_liveStroke.append(point);
         // Only the new segment is drawn again.
@@ -745,8 +749,11 @@ void KnowledgeCanvasEditor::startEditing(const QString &id, std::optional<QPoint
     editor->setFrameShape(QFrame::NoFrame);
     editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    editor->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; color: %1; }")
-                              .arg(textColor.name(QColor::HexArgb)));
+    // None of the window's frame and padding for text fields: a shape's field is one line high, and
+    // the text stands where it is drawn once the field closes.
+    editor->setStyleSheet(
+        QStringLiteral("QTextEdit { background: transparent; border: none; padding: 0; color: %1; }")
+            .arg(textColor.name(QColor::HexArgb)));
     editor->document()->setDocumentMargin(0);
     QTextOption option = editor->document()->defaultTextOption();
     option.setAlignment(alignment);

@@ -109,20 +109,19 @@ void KnowledgeCanvasEditor::nudgeSelected(QPointF step, bool resize) {
     const QString id = *m_selected;
     const auto *entry = m_index.entry(id);
     if (!entry) return;
-    const double width = std::max(kKeyMinNodeSize, entry->node->width() + step.x());
-    const double height = std::max(kKeyMinNodeSize, entry->node->height() + step.y());
-    if (resize && width == entry->node->width() && height == entry->node->height()) return;
+    const QRectF rect = entry->node->rect();
+    const QSizeF size =
+        CanvasCamera::sizeOnPlane(rect.topLeft(), rect.size() + QSizeF(step.x(), step.y()), kKeyMinNodeSize);
+    const QPointF to = CanvasCamera::keptOnPlane(rect.topLeft() + step, rect.size());
+    if (resize ? size == rect.size() : to == rect.topLeft()) return;
     // As a drag: the node comes to the front and the press is one undo step and one report.
     const bool onTop = m_index.entries().last().node->id() == id;
     m_controller->beginInteraction();
     if (!onTop) m_controller->bringToFront(id);
-    if (const auto *now = m_index.entry(id)) {
-        const auto &node = *now->node;
-        if (resize) {
-            m_controller->setGeometry(id, node.x(), node.y(), width, height);
-        } else {
-            m_controller->setGeometry(id, node.x() + step.x(), node.y() + step.y());
-        }
+    if (resize) {
+        m_controller->setGeometry(id, rect.x(), rect.y(), size.width(), size.height());
+    } else {
+        m_controller->setGeometry(id, to.x(), to.y());
     }
     m_controller->endInteraction();
     updateToolbar();

@@ -64,3 +64,26 @@ TEST(CanvasCameraTest, PanningKeepsThePlaneUnderTheViewportButMayComeBackFromOut
     EXPECT_EQ(CanvasCamera(0.2, {300, 0}).pannedBy({20, 0}, viewport).translation(), QPointF(300, 0));
     EXPECT_EQ(CanvasCamera(0.2, {300, 0}).pannedBy({-50, 0}, viewport).translation(), QPointF(250, 0));
 }
+
+TEST(CanvasCameraTest, NodesAreHeldOnThePlaneAndSizedNoFurtherThanItsFarEdges) {
+    const struct {
+        const char *name;
+        QPointF wanted;
+        QSizeF size;
+        QPointF kept;
+    } places[] = {
+        {"inside", {500, 664}, {400, 140}, {500, 664}},
+        {"above the origin", {20, -725}, {400, 140}, {20, 0}},
+        {"left of the origin", {-300, 40}, {400, 140}, {0, 40}},
+        {"past the far corner", {19900, 19950}, {400, 140}, {19600, 19860}},
+        {"larger than the plane", {-5, 10}, {30000, 140}, {0, 10}},
+        {"a point", {-3, 20001}, {0, 0}, {0, 20000}},
+    };
+    for (const auto &c : places) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CanvasCamera::keptOnPlane(c.wanted, c.size), c.kept);
+    }
+    EXPECT_EQ(CanvasCamera::sizeOnPlane({19800, 100}, {300, 60}, 48), QSizeF(200, 60));
+    EXPECT_EQ(CanvasCamera::sizeOnPlane({100, 19990}, {300, 60}, 48), QSizeF(300, 48));
+    EXPECT_EQ(CanvasCamera::sizeOnPlane({100, 100}, {20, 500}, 48), QSizeF(48, 500));
+}

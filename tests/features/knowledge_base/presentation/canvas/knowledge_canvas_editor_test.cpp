@@ -245,6 +245,31 @@ TEST_F(KnowledgeCanvasEditorTest, ResizingStopsAtFortyEightAndTheHandlesOutsideT
     EXPECT_EQ(node("a")->rect(), QRectF(100, 100, 548, 68));
 }
 
+// Only the plane is drawn: a card dragged past its top or left edge would be cut off and could never
+// be seen or grabbed again, and so would a stroke or a node added in a view zoomed out past it.
+TEST_F(KnowledgeCanvasEditorTest, WhatIsDraggedDrawnOrAddedStaysOnThePlane) {
+    // Zoomed out, the plane's corner in the middle of the view.
+    openViewport(canvasContent({card("c", {100, 50, 400, 140}, "Beta")}, {}, 0.5, {-700, -400}), {1000, 600});
+    ASSERT_LT(editor->scenePoint(QRectF(editor->viewportRect()).center()).x(), 0)
+        << "the view shows past the plane";
+    drag(editor.get(), at({300, 120}), at({300, 120}) + QPointF(-300, -400));
+    EXPECT_EQ(node("c")->rect(), QRectF(0, 0, 400, 140));
+    EXPECT_EQ(lastReported()->canvas()->nodes()[0]->rect(), QRectF(0, 0, 400, 140));
+    drag(editor.get(), at({200, 70}), at({200, 70}) + QPointF(150, 100));
+    EXPECT_EQ(node("c")->rect(), QRectF(300, 200, 400, 140)) << "and it comes back as the pointer does";
+
+    editor->trigger(Action::textCard);
+    editor->trigger(Action::rectangle);
+    for (const NodePtr &added : scene()->nodes().mid(1))
+        EXPECT_GE(std::min(added->x(), added->y()), 0) << "added off the plane";
+
+    editor->trigger(Action::pen);
+    drag(editor.get(), at({550, 380}), at({-200, -100}), 8);
+    const auto *ink = scene()->nodes().last()->as<InkNode>();
+    ASSERT_NE(ink, nullptr);
+    EXPECT_EQ(ink->rect(), QRectF(0, 0, 550, 380));
+}
+
 TEST_F(KnowledgeCanvasEditorTest, ConnectingAddsOneEdgeToTheTopmostTargetAndNeverToItself) {
     open(canvasContent({shape("a", {0, 0, 100, 100}), shape("b", {300, 0, 100, 100}, 2),
                         shape("c", {350, 50, 100, 100}, 3)}));
@@ -512,6 +537,53 @@ TEST(KnowledgeCanvasEditorScaleTest, AtAnInterfaceScaleTheViewportIsLogicalAndDr
     EXPECT_EQ(editor->controller()->scene()->nodes().last()->rect(), QRectF(50 + 32, 80 + 32, 400, 140));
 }
 
+// In the window's look, whose text fields have a padding and a focus frame: the text typed into a
+// shape or a card shows as it is typed, where it is drawn once the field closes.
+TEST(KnowledgeCanvasEditorScopeTest, TextTypedIntoAShapeOrACardShowsAsItIsTyped) {
+    UiScope scope;
+    scope.setScale(1.0);
+    scope.setAttribute(Qt::WA_DontShowOnScreen);
+    scope.resize(1000, 600);
+    auto *editor = new KnowledgeCanvasEditor(
+        canvasContent({shape("s", {200, 100, 180, 120}), card("c", {200, 300, 400, 140})}),
+        [](const QString &) {});
+    scope.setContent(editor);
+    scope.show();
+    QCoreApplication::processEvents();
+    // Dark pixels inside the node, its frame left out: the letters.
+    const auto letters = [&](const QString &id) {
+        const QRectF node = editor->sceneIndex().entry(id)->rect;
+        const QRect inside =
+            QRectF(editor->widgetPoint(node.topLeft()), editor->widgetPoint(node.bottomRight()))
+                .adjusted(6, 6, -6, -6)
+                .toRect();
+        const QImage image = editor->grab(inside).toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 110 ? 1 : 0;
+        return dark;
+    };
+    for (const QString &id : {u"s"_qs, u"c"_qs}) {
+        SCOPED_TRACE(id.toStdString());
+        const QPointF middle = editor->widgetPoint(editor->sceneIndex().entry(id)->rect.center());
+        QMouseEvent press(QEvent::MouseButtonPress, middle, editor->mapToGlobal(middle), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor, &press);
+        QMouseEvent twice(QEvent::MouseButtonDblClick, middle, editor->mapToGlobal(middle), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor, &twice);
+        ASSERT_EQ(editor->editingId(), id);
+        QTest::keyClicks(editor->textEditor(), "Plan WW");
+        QCoreApplication::processEvents();
+        const int typed = letters(id);
+        EXPECT_GT(typed, 40) << "the letters typed are not seen";
+        QTest::keyClick(editor->textEditor(), Qt::Key_Escape);
+        ASSERT_FALSE(editor->editingId());
+        EXPECT_GT(letters(id), 40);
+    }
+}
+
 // The keyboard path on the plane ----------------------------------------------------------------
 
 namespace {
@@ -591,6 +663,21 @@ TEST_F(KnowledgeCanvasKeysTest, KeyMovesLiftTheNodeAndResizingStopsAtFortyEightW
     EXPECT_EQ(node("low")->rect(), QRectF(120, 100, 48, 50));
     EXPECT_EQ(editor->controller()->undoDepth(), depth);
     EXPECT_EQ(reports.size(), reported);
+}
+
+// A card left above the plane (stored so by an older version) is reached by Tab and comes back onto
+// the plane with the first arrow.
+TEST_F(KnowledgeCanvasKeysTest, AnArrowBringsACardLeftOffThePlaneBackOntoIt) {
+    openFocused(
+        canvasContent({card("lost", {100, -725, 400, 140}, "Beta"), shape("s", {100, 300, 100, 100})}));
+    key(Qt::Key_Tab);
+    ASSERT_EQ(editor->selectedId(), u"lost"_qs);
+    key(Qt::Key_Down);
+    EXPECT_EQ(node("lost")->rect(), QRectF(100, 0, 400, 140));
+    const int depth = editor->controller()->undoDepth();
+    key(Qt::Key_Up);
+    EXPECT_EQ(node("lost")->rect(), QRectF(100, 0, 400, 140));
+    EXPECT_EQ(editor->controller()->undoDepth(), depth) << "a move held at the edge is no step";
 }
 
 TEST_F(KnowledgeCanvasKeysTest, TabWalksTheNodesInReadingOrderBringsThemIntoViewAndThenLeaves) {
