@@ -367,7 +367,8 @@ TEST_F(KnowledgeEditorPageTypingTest, AnUndoShowsWhatItStores) {
     editor->setFocus();
     QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(saved());
-    const auto *line = stored(u"shown"_qs)->blocks().first()->as<TextBlock>();
+    const DocumentPtr afterUndo = stored(u"shown"_qs);
+    const auto *line = afterUndo->blocks().first()->as<TextBlock>();
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->text(), u"/code"_qs);
     const auto &row = editor->documentLayout().row(0);
