@@ -301,8 +301,12 @@ void KnowledgeCanvasEditor::addAtCentre(CanvasToolbar::Action action) {
     } else {
         const QPointF at = CanvasCamera::keptOnPlane(
             CanvasPlacement::topLeftFor({400, 140}, shown, nodes, step), {400, 140});
-        m_controller->addNode(BlockNode::create(TextBlock::create(QString()),
-                                                {.x = at.x(), .y = at.y(), .width = 400, .height = 140}));
+        const auto card = BlockNode::create(TextBlock::create(QString()),
+                                            {.x = at.x(), .y = at.y(), .width = 400, .height = 140});
+        m_controller->addNode(card);
+        // A text card is made to be written in: it takes the caret as it appears.
+        select(card->id());
+        startEditing(card->id(), std::nullopt);
     }
 }
 

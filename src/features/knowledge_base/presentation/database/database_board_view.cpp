@@ -522,19 +522,21 @@ std::optional<DatabaseBoardView::Button> DatabaseBoardView::buttonAt(QPointF poi
     if (index < 0) return std::nullopt;
     const auto &column = m_columns[index];
     if (column.header.contains(content)) {
-        if (column.addIcon.contains(content)) return Button{Button::Kind::addCard, index};
+        if (column.addIcon.contains(content)) return Button{Button::Kind::addCard, column.group.optionId};
         // The delete icon shows, and takes clicks, only while the pointer is over the header.
         if (column.deleteIcon.contains(content) && m_hoveredHeader == index)
-            return Button{Button::Kind::deleteColumn, index};
-        if (column.group.optionId && column.name.contains(content)) return Button{Button::Kind::name, index};
+            return Button{Button::Kind::deleteColumn, column.group.optionId};
+        if (column.group.optionId && column.name.contains(content))
+            return Button{Button::Kind::name, column.group.optionId};
         return std::nullopt;
     }
-    if (column.addCardRow.contains(content)) return Button{Button::Kind::addCard, index};
+    if (column.addCardRow.contains(content)) return Button{Button::Kind::addCard, column.group.optionId};
     for (const auto &card : column.cards) {
         if (!card.rect.contains(content)) continue;
         // The open icon is a button of its own; the rest of the card is its title.
-        if (openIconRect(card.rowId).contains(point)) return Button{Button::Kind::open, index, card.rowId};
-        return Button{Button::Kind::card, index, card.rowId};
+        if (openIconRect(card.rowId).contains(point))
+            return Button{Button::Kind::open, column.group.optionId, card.rowId};
+        return Button{Button::Kind::card, column.group.optionId, card.rowId};
     }
     return std::nullopt;
 }
@@ -595,7 +597,7 @@ void DatabaseBoardView::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) return KitWidget::mouseReleaseEvent(event);
     if (const auto pressed = std::exchange(m_pressedButton, std::nullopt)) {
         if (buttonAt(event->position()) != pressed) return;
-        const auto optionId = pressed->column >= 0 ? m_columns[pressed->column].group.optionId : std::nullopt;
+        const auto &optionId = pressed->optionId;
         switch (pressed->kind) {
         case Button::Kind::addColumn:
             if (m_callbacks.addColumn) m_callbacks.addColumn();

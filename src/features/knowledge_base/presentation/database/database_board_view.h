@@ -98,9 +98,11 @@ private:
     int columnIndexAt(double x) const;
     void updateDrop(QPointF point);
     // A button of the board: what a press landed on, acted on when the release lands there too.
+    // Its column is named by its option (none for the cards without one), not by its place, so a
+    // change of the columns between press and release leaves another column untouched.
     struct Button {
         enum class Kind { addColumn, addCard, deleteColumn, open, name, card } kind;
-        int column = -1;
+        std::optional<QString> optionId;
         QString rowId;
         bool operator==(const Button &) const = default;
     };

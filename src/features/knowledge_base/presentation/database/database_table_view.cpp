@@ -543,8 +543,10 @@ QString DatabaseTableView::clickTargetAt(QPointF point) const {
     if (const auto button = actionButtonAt(point))
         return QStringLiteral("action:") + QString::number(*button);
     if (content.y() < m_layout.headerHeight) {
+        // Columns by their ids: a column deleted elsewhere before the release is no click on the
+        // one that moved into its place.
         if (const auto column = m_layout.columnAt(content.x()))
-            return QStringLiteral("column:") + QString::number(*column);
+            return QStringLiteral("column:") + m_block->columns()[*column].id();
         return addPropertyRect().contains(point) ? QStringLiteral("add column") : QString();
     }
     if (content.y() >= m_layout.newRowTop) return QStringLiteral("new row");
@@ -560,7 +562,7 @@ QString DatabaseTableView::clickTargetAt(QPointF point) const {
     // A cell's clear mark and open icon are controls of their own: a press carried between one
     // of them and the rest of the cell is no click.
     if (const auto column = m_layout.columnAt(content.x())) {
-        return QStringLiteral("cell:") + rowId + QLatin1Char(':') + QString::number(*column) +
+        return QStringLiteral("cell:") + rowId + QLatin1Char(':') + m_block->columns()[*column].id() +
                QLatin1Char(':') + QString::number(int(cellPartAt(*row, *column, point)));
     }
     return {};

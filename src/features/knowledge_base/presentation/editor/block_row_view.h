@@ -89,6 +89,9 @@ public:
         Q_UNUSED(room);
         return 0;
     }
+    // Puts the keyboard into the block's own text (a callout's, a code block's); false when the
+    // block has none.
+    virtual bool takeTextFocus() { return false; }
 };
 
 // How one kind of block looks and behaves in the editor. One instance per kind per editor serves

@@ -328,12 +328,14 @@ bool EditorBlockChrome::press(QMouseEvent *event) {
     const QPointF point = event->position();
     // The hovered rows, or the selected one whose chrome shows on its own.
     for (const BlockPath &path : isWide() ? chromeCandidates() : QList<BlockPath>()) {
+        const BlockPtr block = BlockTree::blockAt(*m_editor.m_state->document(), path);
+        if (!block) continue;
         if (addButtonRect(path).contains(point)) {
-            m_pressedAdd = path;
+            m_pressedAdd = block->id();
             return true;
         }
         if (handleRect(path).contains(point)) {
-            m_pressedHandle = path;
+            m_pressedHandle = block->id();
             m_pressPoint = point;
             m_grabOffset = point - handleRect(path).topLeft();
             return true;
@@ -365,7 +367,12 @@ bool EditorBlockChrome::move(QMouseEvent *event) {
     if (m_pressedAdd) return true;
     if (m_pressedHandle && !m_dragging) {
         if (QLineF(point, m_pressPoint).length() < m_editor.px(kDragThreshold)) return true;
-        m_editor.m_state->startDrag(*m_pressedHandle);
+        const auto path = pathOf(*m_pressedHandle);
+        if (!path) {
+            m_pressedHandle.reset();
+            return true;
+        }
+        m_editor.m_state->startDrag(*path);
         m_dragging = m_editor.m_state->draggingPath().has_value();
         if (!m_dragging) m_pressedHandle.reset();
         if (m_dragging) {
@@ -413,20 +420,23 @@ bool EditorBlockChrome::release(QMouseEvent *event) {
         return true;
     }
     if (m_pressedHandle) {
-        const BlockPath path = *std::exchange(m_pressedHandle, std::nullopt);
-        openBlockMenu(path);
+        // A click: let go over the grip it went down on. The block may have moved from under the
+        // pointer meanwhile, or gone; the one now there was not clicked.
+        const auto path = pathOf(*std::exchange(m_pressedHandle, std::nullopt));
+        if (path && handleRectOf(*path).contains(event->position()))
+            showBlockMenu(*path, handleRectOf(*path));
         return true;
     }
     if (m_pressedAdd) {
-        const BlockPath path = *std::exchange(m_pressedAdd, std::nullopt);
+        const auto path = pathOf(*std::exchange(m_pressedAdd, std::nullopt));
         // A click: let go over the button it went down on. A nested row's new line stays in its
         // own column or toggle.
-        if (!addRectOf(path).contains(event->position())) {
+        if (!path || !addRectOf(*path).contains(event->position())) {
             hoverAt(event->position());
-        } else if (path.isTopLevel()) {
-            m_editor.m_state->insertEmptyBlockBelow(path.rootIndex());
+        } else if (path->isTopLevel()) {
+            m_editor.m_state->insertEmptyBlockBelow(path->rootIndex());
         } else {
-            m_editor.m_state->insertSiblingBelow(path);
+            m_editor.m_state->insertSiblingBelow(*path);
         }
         return true;
     }

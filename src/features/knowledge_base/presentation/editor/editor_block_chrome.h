@@ -143,9 +143,11 @@ private:
     QString m_hoverNested;
     std::optional<BlockPath> m_hoverNestedAt;
     // A press on a handle: a drag once the pointer moves, the block menu when released first.
-    std::optional<BlockPath> m_pressedHandle;
-    // A press on an add button: the line is added when the button is let go over it.
-    std::optional<BlockPath> m_pressedAdd;
+    // Held by the block's id: an undo or a copy from elsewhere may put another block at its place
+    // before the release, and a press whose block went does nothing.
+    std::optional<QString> m_pressedHandle;
+    // A press on an add button, likewise: the line is added when the button is let go over it.
+    std::optional<QString> m_pressedAdd;
     QPointF m_pressPoint;
     bool m_dragging = false;
     QPointF m_grabOffset;

@@ -83,7 +83,7 @@ void EditorBlockControllers::onControllerNotified(const QString &id) {
 
 void EditorBlockControllers::resetTo(const QString &id, const QString &text, const TextMarks &marks) {
     auto *controller = this->controller(id);
-    if (!controller || (isFocused(id) && !m_takingCopy)) return;
+    if (!controller || (isFocused(id) && !m_takingCopy && !m_restoring)) return;
     if (controller->logicalText() == text && controller->marks() == marks) return;
     m_resetting = true;
     if (m_takingCopy) {
@@ -127,6 +127,12 @@ void EditorBlockControllers::takeCopy(const BlockList &blocks) {
     m_takingCopy = true;
     walkAndRelease(blocks);
     m_takingCopy = false;
+}
+
+void EditorBlockControllers::restore(const BlockList &blocks) {
+    m_restoring = true;
+    walkAndRelease(blocks);
+    m_restoring = false;
 }
 
 void EditorBlockControllers::walkAndRelease(const BlockList &blocks) {

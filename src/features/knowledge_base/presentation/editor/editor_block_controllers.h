@@ -58,6 +58,9 @@ public:
     // nothing typed here is missing from: the focused text takes it too, its caret kept at the
     // nearest place.
     void takeCopy(const BlockList &blocks);
+    // The same after an undo or a redo: the focused text (a toggle's title being typed) shows what
+    // was installed too.
+    void restore(const BlockList &blocks);
     void disposeBlock(const QString &id);
 
     // Only web addresses with a host and mail addresses: link targets come from peers and backups.
@@ -85,4 +88,5 @@ private:
     std::optional<QString> m_focusedId;
     bool m_resetting = false;
     bool m_takingCopy = false;
+    bool m_restoring = false;
 };

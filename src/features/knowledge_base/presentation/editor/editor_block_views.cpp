@@ -283,6 +283,19 @@ void EditorBlockViews::syncWidgets() {
     }
     m_editor.m_scrollBar->raise();
     m_syncing = false;
+    if (m_textFocus) {
+        if (!BlockTree::pathOf(*m_editor.m_state->document(), *m_textFocus)) {
+            m_textFocus.reset();
+        } else if (auto *widget = widgetFor(*m_textFocus); widget && widget->isVisible()) {
+            m_textFocus.reset();
+            widget->takeTextFocus();
+        }
+    }
+}
+
+void EditorBlockViews::focusBlockText(const QString &blockId) {
+    m_textFocus = blockId;
+    syncWidgets();
 }
 
 std::optional<QRectF> EditorBlockViews::blockRect(const QString &blockId) {

@@ -52,6 +52,9 @@ public:
     // document, the layout or the scroll offset changed.
     void syncWidgets();
     BlockRowWidget *widgetFor(const QString &blockId) const;
+    // The keyboard into the block's own text, as soon as its widget stands over its row.
+    void focusBlockText(const QString &blockId);
+    void cancelTextFocus() { m_textFocus.reset(); }
     // Where a block view is, in view coordinates (for anchoring menus to it); none when the
     // block is gone or has no view of its own.
     std::optional<QRectF> blockRect(const QString &blockId);
@@ -93,5 +96,7 @@ private:
     std::optional<QString> m_pressed;
     // The widget a press that made it was passed to; it gets the moves and the release too.
     QPointer<QWidget> m_forwardTarget;
+    // A block whose own text is to take the keyboard once its widget is made.
+    std::optional<QString> m_textFocus;
     bool m_syncing = false;
 };

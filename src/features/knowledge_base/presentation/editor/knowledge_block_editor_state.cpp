@@ -6,6 +6,7 @@
 #include "features/knowledge_base/domain/document/block_mutations.h"
 #include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/document/block_tree.h"
+#include "features/knowledge_base/domain/document/column_container_block.h"
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
 
@@ -518,8 +519,61 @@ void KnowledgeBlockEditorState::reconcileControllers() {
     }
 }
 
+std::optional<BlockPath> KnowledgeBlockEditorState::livePath() const {
+    return m_liveBlockId ? BlockTree::pathOf(*m_document, *m_liveBlockId) : std::nullopt;
+}
+
+void KnowledgeBlockEditorState::restoreControllers(const std::optional<BlockPath> &liveWasAt) {
+    m_blocks->restore(m_document->blocks());
+    if (!m_liveBlockId || BlockTree::pathOf(*m_document, *m_liveBlockId)) return;
+    m_liveBlockId.reset();
+    m_liveIsToggleTitle = false;
+    if (!liveWasAt) return;
+    // The text being typed in went with the step: the caret goes to the end of the line before
+    // where it was, else to the first line after, so that what is typed next is kept.
+    const auto keyOf = [](const BlockPath &path) {
+        QList<int> key{path.rootIndex()};
+        for (const auto &step : path.descents())
+            key << step.childList << step.index;
+        return key;
+    };
+    const QList<int> was = keyOf(*liveWasAt);
+    const auto into = [](const BlockPath &path, int list) {
+        return BlockPath(path.rootIndex(), path.descents() + QList<BlockStep>{BlockStep{list, 0}});
+    };
+    std::shared_ptr<const TextBlock> before;
+    std::shared_ptr<const TextBlock> after;
+    const std::function<void(const BlockList &, const BlockPath &)> walk = [&](const BlockList &list,
+                                                                               const BlockPath &first) {
+        for (int i = 0; i < list.size(); ++i) {
+            const BlockPath path = first.withLeafIndex(i);
+            const BlockPtr &block = list.at(i);
+            if (block->kind() == BlockKind::text) {
+                auto text = std::static_pointer_cast<const TextBlock>(block);
+                if (keyOf(path) < was) {
+                    before = text;
+                } else if (!after) {
+                    after = text;
+                }
+            } else if (const auto *toggle = block->as<ToggleBlock>()) {
+                walk(toggle->children(), into(path, 0));
+            } else if (const auto *columns = block->as<ColumnContainerBlock>()) {
+                for (int c = 0; c < columns->columns().size(); ++c)
+                    walk(columns->columns().at(c).blocks(), into(path, c));
+            }
+        }
+    };
+    walk(m_document->blocks(), BlockPath(0));
+    if (before) {
+        activateBlock(before->id(), static_cast<int>(before->text().size()));
+    } else if (after) {
+        activateBlock(after->id(), 0);
+    }
+}
+
 void KnowledgeBlockEditorState::undo() {
     if (!isEditable()) return;
+    const auto liveWasAt = livePath();
     auto back = m_history->undo();
     if (!back.document) return;
     m_document = back.document;
@@ -534,19 +588,20 @@ void KnowledgeBlockEditorState::undo() {
     }
     followDrag();
     emit documentChanged(m_document);
-    reconcileControllers();
+    restoreControllers(liveWasAt);
     emit activationChanged();
 }
 
 void KnowledgeBlockEditorState::redo() {
     if (!isEditable()) return;
+    const auto liveWasAt = livePath();
     auto again = m_history->redo();
     if (!again.document) return;
     m_document = again.document;
     followDrag();
     emit documentChanged(m_document);
     if (!again.deletedPages.isEmpty()) emit pagesDeletedAgain(again.deletedPages);
-    reconcileControllers();
+    restoreControllers(liveWasAt);
     emit activationChanged();
 }
 

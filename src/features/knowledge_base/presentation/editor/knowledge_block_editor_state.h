@@ -125,12 +125,14 @@ public:
     void install(DocumentPtr next, bool structural);
 
     // Inserting blocks. A new block goes at the caret of the focused text block (split there),
-    // else after the focused block; the text block after it gets the caret, a toggle its title.
+    // else after the focused block. A toggle's title takes the caret, a code block's or a callout's
+    // own text the keyboard (`blockTextFocusRequested`); after any other block the text line after
+    // it, one made there when the block after is no line.
     void insertBlockAtIndex(InsertBlockType type, int index, std::optional<int> caret = std::nullopt);
     // Despite the name: at the focused block, at its last caret (0 when it never had one).
     void insertBlockAtEnd(InsertBlockType type);
     // From the slash menu of a text block inside a toggle or a column: an empty paragraph there is
-    // replaced, else the block goes after it. Toggles do not nest.
+    // replaced, else the block goes after it; the caret goes as above. Toggles do not nest.
     void insertContainerChild(const BlockPath &path, InsertBlockType type);
     void insertToggleFirstChild(int index);
     void insertSiblingBelow(const BlockPath &path);
@@ -214,6 +216,9 @@ signals:
     void dragChanged();
     // A block was inserted by a command; the view brings it into sight.
     void blockInserted(const QString &blockId);
+    // A block with a text of its own (a code block, a callout) was made by a command: its view's
+    // field takes the keyboard, so what is typed next goes there.
+    void blockTextFocusRequested(const QString &blockId);
 
 private:
     void start(DocumentPtr document, const QString &title);
@@ -223,10 +228,15 @@ private:
     void onTitleControllerChanged();
     void onTitleBackspaceAtStart();
     void reconcileControllers();
+    std::optional<BlockPath> livePath() const;
+    // After an undo or a redo: every line shows what was installed, and the caret stays in the
+    // page when the line it was in went.
+    void restoreControllers(const std::optional<BlockPath> &liveWasAt);
     // Installs a document handed in from outside and brings every line in step with it.
     void replaceFromOutside(DocumentPtr document);
     void report(bool structural);
     BlockPtr makeBlock(InsertBlockType type);
+    void caretAfterInsert(const BlockPtr &block);
     std::optional<BlockPtr> realizeSubPage();
     void setDropHover(std::optional<BlockPath> path);
     // The document changed under a running drag: the dragged path (and the carried selection)

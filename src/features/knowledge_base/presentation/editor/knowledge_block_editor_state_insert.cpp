@@ -9,6 +9,52 @@
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
 
+namespace {
+
+// A code block's or a callout's view holds a text of its own, which the caret goes into.
+bool holdsOwnText(const EditorBlock &block) {
+    return block.kind() == BlockKind::code || block.kind() == BlockKind::callout;
+}
+
+// What is typed after a command that made a block without text (a divider, a picture, a table)
+// goes to the line after it in its own list: an empty one is put there when the block after is
+// not a text line, so that nothing typed is dropped.
+DocumentPtr withLineAfter(const DocumentPtr &document, const BlockPtr &block) {
+    if (block->kind() == BlockKind::toggle || holdsOwnText(*block)) return document;
+    const auto path = BlockTree::pathOf(*document, block->id());
+    if (!path) return document;
+    const BlockPath next = path->withLeafIndex(path->leafIndex() + 1);
+    const BlockPtr after = BlockTree::blockAt(*document, next);
+    if (after && after->kind() == BlockKind::text) return document;
+    return BlockTree::insertAt(document, next, TextBlock::create({}));
+}
+
+} // namespace
+
+void KnowledgeBlockEditorState::caretAfterInsert(const BlockPtr &block) {
+    if (block->kind() == BlockKind::toggle) {
+        activateToggleTitle(block->id(), 0);
+        return;
+    }
+    if (holdsOwnText(*block)) {
+        // Nothing of the page is live: the block's own field takes the keys.
+        m_liveBlockId.reset();
+        m_liveIsToggleTitle = false;
+        m_blocks->setFocusedId(std::nullopt);
+        emit activationChanged();
+        emit blockTextFocusRequested(block->id());
+        return;
+    }
+    const auto path = BlockTree::pathOf(*m_document, block->id());
+    const BlockPtr after =
+        path ? BlockTree::blockAt(*m_document, path->withLeafIndex(path->leafIndex() + 1)) : nullptr;
+    if (after && after->kind() == BlockKind::text) {
+        activateBlock(after->id(), 0);
+    } else {
+        deactivate();
+    }
+}
+
 std::optional<BlockPtr> KnowledgeBlockEditorState::realizeSubPage() {
     const auto child = m_createChildPage ? m_createChildPage() : std::nullopt;
     if (!child) {
@@ -37,23 +83,13 @@ void KnowledgeBlockEditorState::insertBlockAtIndex(InsertBlockType type, int ind
     const BlockPtr block = makeBlock(type);
     if (!block) return;
     const BlockEdit edit = BlockMutations::insertBlock(m_document, index, block, caret);
-    m_document = edit.document;
+    m_document = withLineAfter(edit.document, block);
     if (edit.focusIndex) m_focusedIndex = *edit.focusIndex;
     clearSelection();
     report(true);
     reconcileControllers();
     emit blockInserted(block->id());
-    if (block->kind() == BlockKind::toggle) {
-        activateToggleTitle(block->id(), 0);
-        return;
-    }
-    // The paragraph after a divider, an image or a table gets the caret.
-    const auto &now = m_document->blocks();
-    if (m_focusedIndex + 1 < now.size() && now.at(m_focusedIndex + 1)->kind() == BlockKind::text) {
-        activateBlock(now.at(m_focusedIndex + 1)->id(), 0);
-    } else {
-        deactivate();
-    }
+    caretAfterInsert(block);
 }
 
 void KnowledgeBlockEditorState::insertBlockAtEnd(InsertBlockType type) {
@@ -80,11 +116,11 @@ void KnowledgeBlockEditorState::insertContainerChild(const BlockPath &path, Inse
     DocumentPtr next = text && text->text().isEmpty()
                            ? BlockTree::replaceAt(m_document, path, block)
                            : BlockTree::insertAt(m_document, path.withLeafIndex(path.leafIndex() + 1), block);
-    m_document = BlockMutations::ensureTrailingTextBlock(next);
+    m_document = BlockMutations::ensureTrailingTextBlock(withLineAfter(next, block));
     report(true);
     reconcileControllers();
     emit blockInserted(block->id());
-    emit activationChanged();
+    caretAfterInsert(block);
 }
 
 void KnowledgeBlockEditorState::insertToggleFirstChild(int index) {

@@ -114,6 +114,8 @@ KnowledgeBlockEditorView::KnowledgeBlockEditorView(Clock &clock, QWidget *parent
     });
     connect(m_state.get(), &KnowledgeBlockEditorState::blockInserted, this,
             &KnowledgeBlockEditorView::scrollToInserted);
+    connect(m_state.get(), &KnowledgeBlockEditorState::blockTextFocusRequested, this,
+            [this](const QString &blockId) { m_blockViews->focusBlockText(blockId); });
     connect(m_state.get(), &KnowledgeBlockEditorState::selectionChanged, this,
             &KnowledgeBlockEditorView::onSelectionChanged);
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
@@ -192,6 +194,7 @@ void KnowledgeBlockEditorView::onActivationChanged() {
     if (m_state->liveBlockId()) {
         m_titleLive = false;
         m_blockViews->setActive(std::nullopt);
+        m_blockViews->cancelTextFocus();
     }
     disconnect(m_liveConnection);
     if (auto *controller = m_state->liveController())
@@ -685,7 +688,7 @@ void KnowledgeBlockEditorView::applyBand() {
 }
 
 bool KnowledgeBlockEditorView::focusNextPrevChild(bool next) {
-    // Tab moves between the fields below the title; in the blocks it indents.
+    // Tab moves between the fields below the title; in the page's text it has no role.
     if (hasFocusBelowTitle()) return KitWidget::focusNextPrevChild(next);
     return false;
 }
@@ -698,9 +701,11 @@ void KnowledgeBlockEditorView::makeTitleLive(int caret) {
     markAllDirty();
 }
 
-void KnowledgeBlockEditorView::focusTitle() {
+void KnowledgeBlockEditorView::focusTitle(bool selectAll) {
     if (!m_state->document() || !isTitleShown()) return;
-    makeTitleLive(static_cast<int>(m_state->titleController()->logicalText().size()));
+    const auto length = static_cast<int>(m_state->titleController()->logicalText().size());
+    makeTitleLive(length);
+    if (selectAll) m_state->titleController()->setSelection(0, length);
     setFocus(Qt::OtherFocusReason);
 }
 

@@ -90,8 +90,9 @@ public:
     // Puts the caret on the nearest text line to a release on the page around the blocks.
     void selectNearestBlock(QPoint viewPosition);
     bool isTitleLive() const { return m_titleLive; }
-    // Puts the caret at the end of the page title and takes the keyboard.
-    void focusTitle();
+    // Puts the caret at the end of the page title, or selects the whole title, and takes the
+    // keyboard.
+    void focusTitle(bool selectAll = false);
     // Scroll offset in pixels from the top of the content.
     double scrollOffset() const;
     // A step within a screen moves the pixels already painted (and the widgets over the rows)

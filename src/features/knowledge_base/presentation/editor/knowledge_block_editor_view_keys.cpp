@@ -218,6 +218,9 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
     }
     // An image on the clipboard goes in below the focused block; the key still pastes its text.
     if (event->matches(QKeySequence::Paste) && !m_titleLive) pasteImage();
+    // Tab has no role in the page's text; let through, it would take the keyboard out of the page,
+    // where the next keys are lost or press a button.
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) return;
     const LiveText text = live();
     if (!text.controller) {
         if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -303,6 +306,8 @@ void KnowledgeBlockEditorView::keyPressEvent(QKeyEvent *event) {
     }
     const QString typed = event->text();
     if (!ctrl && !typed.isEmpty() && typed.at(0).isPrint()) return insertText(typed);
+    // A key with no role in the text does nothing here; shortcuts (with Ctrl or Alt) go on up.
+    if (!ctrl && !(event->modifiers() & Qt::AltModifier)) return;
     event->ignore();
 }
 

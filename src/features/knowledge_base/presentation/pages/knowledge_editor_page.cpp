@@ -84,6 +84,7 @@ KnowledgeEditorPage::KnowledgeEditorPage(Dependencies dependencies, std::optiona
     } else {
         m_editor->open(m_cubit->state().content, m_cubit->state().title);
         m_contentOpened = true;
+        m_openedEmpty = isUnwrittenPage();
     }
     // The editor has read the page already; a rename does not read it again.
     m_cubit->setReadDocument([editor = QPointer(m_editor)](const QString &content) {
@@ -232,6 +233,9 @@ void KnowledgeEditorPage::onState() {
         // The content read from the store: a long page is read on a worker.
         m_contentOpened = true;
         m_editor->open(state.content, state.title);
+        m_openedEmpty = isUnwrittenPage();
+        // A page found never written in is to be named first.
+        if (m_openedEmpty && !m_titleOffered) QTimer::singleShot(0, this, [this] { offerTitleKeyboard(); });
     }
     // A copy stored elsewhere replaced what was shown: the editor shows it whole, in the line being
     // typed in too, and the user whose saved edit it replaced is told.
@@ -303,16 +307,29 @@ void KnowledgeEditorPage::showEvent(QShowEvent *event) {
     // to stay. A transition may show it for a moment and hide it again, so a later show, or the
     // navigator announcing its arrival, tries anew; the editor may hold the focus by then, and only
     // a line the user made live keeps it.
-    if (!m_titleOffered && !m_cubit->state().item)
-        QTimer::singleShot(0, this, [this] { offerTitleKeyboard(); });
+    if (!m_titleOffered) QTimer::singleShot(0, this, [this] { offerTitleKeyboard(); });
     watchNavigator();
 }
 
+bool KnowledgeEditorPage::isUnwrittenPage() const {
+    // As a sub-page or a row's page is made: no content and the name it was given, or none.
+    const auto &state = m_cubit->state();
+    const QString title = state.title.trimmed();
+    return state.content.isEmpty() && (title.isEmpty() || title == l10n()->untitled());
+}
+
+bool KnowledgeEditorPage::isNewEmptyPage() const {
+    // A page never written in (a sub-page just made) is opened to be named, as a new one is.
+    return !m_cubit->state().item || m_openedEmpty;
+}
+
 void KnowledgeEditorPage::offerTitleKeyboard() {
-    if (m_titleOffered || m_cubit->state().item || !isVisible() || !m_editor || !m_editor->isVisible())
-        return;
+    if (m_titleOffered || !isNewEmptyPage() || !isVisible() || !m_editor || !m_editor->isVisible()) return;
     m_titleOffered = true;
-    if (!m_editor->isTitleLive() && !m_editor->state().liveBlockId()) m_editor->focusTitle();
+    if (m_editor->isTitleLive() || m_editor->state().liveBlockId()) return;
+    // The name a sub-page was made with stands selected, so the words typed replace it.
+    const QString title = m_editor->state().titleController()->logicalText();
+    m_editor->focusTitle(!title.isEmpty() && title == l10n()->untitled());
 }
 
 void KnowledgeEditorPage::watchNavigator() {

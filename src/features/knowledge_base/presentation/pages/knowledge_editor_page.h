@@ -104,6 +104,8 @@ private:
     void watchNavigator();
     // A new page's title takes the keyboard once the page has arrived on screen.
     void offerTitleKeyboard();
+    bool isNewEmptyPage() const;
+    bool isUnwrittenPage() const;
     void popLater();
     // Opens the page a sub-page line points to, when the loaded list has it, and refreshes the
     // line's cached title and icon from the page as it was left.
@@ -138,6 +140,8 @@ private:
     bool m_titleOffered = false;
     // The editor holds the page's content; until then it shows the title while it is read.
     bool m_contentOpened = false;
+    // The content opened was empty under the name a new page gets.
+    bool m_openedEmpty = false;
     bool m_loadFailureShown = false;
     // The copies stored elsewhere that the editor shows.
     int m_copiesShown = 0;

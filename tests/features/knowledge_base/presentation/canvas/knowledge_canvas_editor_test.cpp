@@ -605,6 +605,20 @@ protected:
 
 } // namespace
 
+// A text card added from the toolbar takes the caret as it appears: the words typed at once are
+// its text, stored with it.
+TEST_F(KnowledgeCanvasKeysTest, ATextCardAddedFromTheToolbarTakesTheWordsTypedAtOnce) {
+    openFocused(canvasContent({}));
+    editor->trigger(Action::textCard);
+    ASSERT_EQ(scene()->nodes().size(), 1);
+    QTest::keyClicks(QApplication::focusWidget(), "Idea");
+    const auto *block = scene()->nodes().first()->as<BlockNode>()->block()->as<TextBlock>();
+    EXPECT_EQ(block->text(), u"Idea"_qs);
+    ASSERT_TRUE(lastReported());
+    EXPECT_EQ(lastReported()->canvas()->nodes().first()->as<BlockNode>()->block()->as<TextBlock>()->text(),
+              u"Idea"_qs);
+}
+
 TEST_F(KnowledgeCanvasKeysTest, ArrowsMoveAndAltArrowsResizeTheSelectionOneUndoStepPerPress) {
     struct Case {
         int key;

@@ -27,6 +27,63 @@ DbColumn feedbackTitleColumn() {
     return DbColumn("Name", {.id = "title", .width = 240});
 }
 
+// A board column's delete icon held down while another device deletes that column, the next one
+// moving up under the pointer: the release deletes nothing, least of all the column now there.
+TEST(DatabaseDragFeedbackTest, ABoardColumnsDeleteIconHeldWhileTheColumnsChangeDeletesNoOtherColumn) {
+    DatabaseBlockRig rig;
+    const auto board = [&](const QStringList &options) {
+        return db_test::block({db_test::row("A", std::nullopt, db_test::values({{"s", "todo"}}))},
+                              {feedbackTitleColumn(), db_test::select("s", options)},
+                              {DbView(DbViewType::board, QStringLiteral("b"))});
+    };
+    auto &widget = rig.show(board({"todo", "done", "later"}), QString());
+    auto *view = qobject_cast<DatabaseBoardView *>(widget.view());
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->columns().size(), 3);
+    const QPoint at = view->scrolled(view->columns()[1].deleteIcon.center()).toPoint();
+    // Over the header first, where its delete icon shows.
+    sendDragMove(view, view->scrolled(view->columns()[1].name.center()), Qt::NoButton);
+    sendDragMove(view, at, Qt::NoButton);
+    QTest::mousePress(view, Qt::LeftButton, {}, at);
+    widget.setBlock(board({"todo", "later"}));
+    ASSERT_EQ(view->columns().size(), 2);
+    const qsizetype changesBefore = rig.emitted.size();
+    QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+    rig.settle();
+    EXPECT_EQ(rig.emitted.size(), changesBefore) << "the release acted on the column now under it";
+    ASSERT_EQ(view->columns().size(), 2);
+    EXPECT_EQ(view->columns()[1].group.label, u"later"_qs);
+}
+
+// The table's header and cells held down while another device deletes a column, the next moving
+// under the pointer: the release opens neither that column's menu nor its cell's picker.
+TEST(DatabaseDragFeedbackTest, ATableHeaderOrCellHeldWhileTheColumnsChangeActsOnlyOnItsOwnColumn) {
+    for (const bool header : {true, false}) {
+        SCOPED_TRACE(header ? "a header" : "a cell");
+        DatabaseBlockRig rig;
+        const DbColumn due("Due", {.id = "due", .type = DbPropertyType::date, .width = 200});
+        DbColumn status = db_test::select("s", {"todo", "done"});
+        status = status.copyWith({.width = 200});
+        const auto table = [&](QList<DbColumn> columns) {
+            return db_test::block({db_test::row("A")}, std::move(columns));
+        };
+        auto &widget = rig.show(table({feedbackTitleColumn(), status, due}), QString());
+        auto *view = widget.tableView();
+        ASSERT_TRUE(view);
+        const QPoint at =
+            (header ? view->headerRectOf(1) : view->cellRectOf(0, 1)).center().toPoint() + QPoint(-60, 0);
+        sendDragMove(view, at, Qt::NoButton);
+        QTest::mousePress(view, Qt::LeftButton, {}, at);
+        widget.setBlock(table({feedbackTitleColumn(), due}));
+        ASSERT_TRUE((header ? view->headerRectOf(1) : view->cellRectOf(0, 1)).contains(at))
+            << "the next column stands under the pointer";
+        QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+        rig.settle();
+        EXPECT_TRUE(rig.dialogs.columnMenus.isEmpty()) << "the menu of the column now there opened";
+        EXPECT_TRUE(rig.dialogs.datePickers.isEmpty()) << "the picker of the cell now there opened";
+    }
+}
+
 // Every database drag shows what moves on the overlay layer, following the pointer, and takes it
 // away again whether the drag ends in a drop or in Escape; Escape leaves the rows as they were.
 TEST(DatabaseDragFeedbackTest, TableRowsFloatOnTheOverlayUntilDroppedOrCancelled) {

@@ -101,8 +101,8 @@ TEST_F(KnowledgeBlockEditorStateInsertTest, InsertingAtTheFocusedBlockCutsItAtIt
         {"end of a line",
          u"Hello"_qs,
          5,
-         InsertBlockType::code,
-         {u"paragraph:Hello"_qs, u"code"_qs, u"paragraph:"_qs},
+         InsertBlockType::divider,
+         {u"paragraph:Hello"_qs, u"divider"_qs, u"paragraph:"_qs},
          u"2:0"_qs},
     };
     for (const auto &c : cases) {
@@ -145,8 +145,9 @@ TEST_F(KnowledgeBlockEditorStateInsertTest, InsideAColumnAnEmptyLineIsReplacedAn
 
     editor.insertContainerChild(pathOf(u"x"_qs), InsertBlockType::divider);
     editor.insertContainerChild(pathOf(u"y"_qs), InsertBlockType::code);
+    // The divider gets a line after it in its column, to type on.
     EXPECT_EQ(shape(editor.document()),
-              (QStringList{u"columns[divider|paragraph:Y,code]"_qs, u"paragraph:"_qs}));
+              (QStringList{u"columns[divider,paragraph:|paragraph:Y,code]"_qs, u"paragraph:"_qs}));
 
     const auto before = editor.document();
     editor.insertContainerChild(pathOf(u"y"_qs), InsertBlockType::toggle);

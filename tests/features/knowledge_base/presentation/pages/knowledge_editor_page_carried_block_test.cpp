@@ -1,6 +1,7 @@
-// A block carried by its grip while the page changes under it (an undo, a redo, another device's
-// copy), over the real store: the drop moves the block that was grabbed, wherever it stands now,
-// and nothing when it is gone. What the store holds afterwards is checked, not only the screen.
+// A block carried by its grip, or its grip or add button held down, while the page changes under it
+// (an undo, a redo, another device's copy), over the real store: the release acts on the block that
+// was pressed, wherever it stands now, and does nothing when it is gone. What the store holds
+// afterwards is checked, not only the screen.
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page.h"
 #include "features/knowledge_base/presentation/pages/knowledge_editor_page_rig.h"
 
@@ -15,6 +16,8 @@
 #include "features/knowledge_base/presentation/cubit/knowledge_editor_cubit.h"
 #include "features/knowledge_base/presentation/editor/editor_block_chrome.h"
 #include "features/knowledge_base/presentation/editor/knowledge_block_editor_view.h"
+#include "shared/widgets/overlays/anchored_menu.h"
+#include "shared/widgets/overlays/overlay_host.h"
 #include "support/shown_drag_feedback.h"
 
 #include <QMouseEvent>
@@ -27,6 +30,9 @@ using namespace std::chrono_literals;
 namespace {
 
 enum class Underneath { undo, redo, copy, copyWithoutIt };
+// What the button went down on for line c: its grip, carried; its grip or its add button, let go
+// where it went down without a move.
+enum class Gesture { carry, gripClick, addClick };
 
 // The lines a..e on the page's top level, or inside an open toggle "t" (then with an empty line
 // after it), in the given order.
@@ -120,6 +126,29 @@ protected:
         moveHeld(editor, over(editor, overLine), Qt::LeftButton);
         ASSERT_TRUE(editor->chrome().isDragging());
     }
+    // The button goes down on the grip or the add button of line `id`, held still.
+    static QPoint pressChrome(KnowledgeBlockEditorView *editor, const QString &id, bool grip) {
+        moveHeld(editor, over(editor, id), Qt::NoButton);
+        const auto path = BlockTree::pathOf(*editor->state().document(), id);
+        EXPECT_TRUE(path);
+        if (!path) return {};
+        const QRectF place =
+            grip ? editor->chrome().handleRect(*path) : editor->chrome().addButtonRect(*path);
+        EXPECT_FALSE(place.isEmpty()) << "the hovered line shows no chrome";
+        const QPoint at = place.center().toPoint();
+        QTest::mousePress(editor, Qt::LeftButton, {}, at);
+        return at;
+    }
+    // "Delete block" in the block menu, when one opened.
+    static bool deleteFromBlockMenu(KnowledgeBlockEditorView *editor) {
+        AnchoredMenu *menu = nullptr;
+        for (auto *entry : OverlayHost::of(editor)->entries())
+            if (auto *found = qobject_cast<AnchoredMenu *>(entry); found && !found->isClosing()) menu = found;
+        if (!menu) return false;
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        return true;
+    }
     // The carried line let go at the top of its list, over the list's first line as it stands now.
     static void dropAtTheTop(KnowledgeBlockEditorView *editor, bool nested) {
         const BlockPtr first = editor->state().document()->blocks().first();
@@ -133,27 +162,51 @@ protected:
     KnowledgeEditorPage *m_page = nullptr;
 };
 
-// Five lines a–e, e carried above a (stored e a b c d); then c is carried and, with the button
-// held, the page changes under it; it is let go at the top of its list.
-TEST_F(KnowledgeEditorPageCarriedBlockTest, TheDropMovesTheGrabbedBlockWhateverChangedThePageUnderIt) {
+// Five lines a–e, e carried above a (stored e a b c d); then the button goes down on c's grip or
+// add button and, with the button held, the page changes under it. A carried c is let go at the top
+// of its list, wherever c stands now; a grip or an add button let go where it went down is no click
+// on the line that moved under the pointer, once c moved from there or went.
+TEST_F(KnowledgeEditorPageCarriedBlockTest, TheReleaseActsOnThePressedBlockWhateverChangedThePageUnderIt) {
     struct Case {
         const char *name;
+        Gesture gesture;
         bool nested;
         Underneath underneath;
         const char *copy; // what the other device stores, for a copy
         const char *stored;
     };
     const Case cases[] = {
-        {"undo, top level", false, Underneath::undo, "", "c a b d e"},
-        {"redo, top level", false, Underneath::redo, "", "c e a b d"},
-        {"a copy from outside, top level", false, Underneath::copy, "a b c d e", "c a b d e"},
-        {"a copy from outside without the block, top level", false, Underneath::copyWithoutIt, "a b d e",
-         "a b d e"},
-        {"undo, in a toggle", true, Underneath::undo, "", "t(c a b d e)"},
-        {"redo, in a toggle", true, Underneath::redo, "", "t(c e a b d)"},
-        {"a copy from outside, in a toggle", true, Underneath::copy, "a b c d e", "t(c a b d e)"},
-        {"a copy from outside without the block, in a toggle", true, Underneath::copyWithoutIt, "a b d e",
-         "t(a b d e)"},
+        {"carried, undo, top level", Gesture::carry, false, Underneath::undo, "", "c a b d e"},
+        {"carried, redo, top level", Gesture::carry, false, Underneath::redo, "", "c e a b d"},
+        {"carried, a copy from outside, top level", Gesture::carry, false, Underneath::copy, "a b c d e",
+         "c a b d e"},
+        {"carried, a copy from outside without the block, top level", Gesture::carry, false,
+         Underneath::copyWithoutIt, "a b d e", "a b d e"},
+        {"carried, undo, in a toggle", Gesture::carry, true, Underneath::undo, "", "t(c a b d e)"},
+        {"carried, redo, in a toggle", Gesture::carry, true, Underneath::redo, "", "t(c e a b d)"},
+        {"carried, a copy from outside, in a toggle", Gesture::carry, true, Underneath::copy, "a b c d e",
+         "t(c a b d e)"},
+        {"carried, a copy from outside without the block, in a toggle", Gesture::carry, true,
+         Underneath::copyWithoutIt, "a b d e", "t(a b d e)"},
+        {"grip clicked, undo, top level", Gesture::gripClick, false, Underneath::undo, "", "a b c d e"},
+        {"grip clicked, redo, top level", Gesture::gripClick, false, Underneath::redo, "", "e a b c d"},
+        {"grip clicked, a copy from outside, top level", Gesture::gripClick, false, Underneath::copy,
+         "a b c d e", "a b c d e"},
+        {"grip clicked, a copy from outside without the block, top level", Gesture::gripClick, false,
+         Underneath::copyWithoutIt, "a b d e", "a b d e"},
+        {"grip clicked, undo, in a toggle", Gesture::gripClick, true, Underneath::undo, "", "t(a b c d e)"},
+        {"grip clicked, a copy from outside without the block, in a toggle", Gesture::gripClick, true,
+         Underneath::copyWithoutIt, "a b d e", "t(a b d e)"},
+        {"add button clicked, undo, top level", Gesture::addClick, false, Underneath::undo, "", "a b c d e"},
+        {"add button clicked, redo, top level", Gesture::addClick, false, Underneath::redo, "", "e a b c d"},
+        {"add button clicked, a copy from outside, top level", Gesture::addClick, false, Underneath::copy,
+         "a b c d e", "a b c d e"},
+        {"add button clicked, a copy from outside without the block, top level", Gesture::addClick, false,
+         Underneath::copyWithoutIt, "a b d e", "a b d e"},
+        {"add button clicked, undo, in a toggle", Gesture::addClick, true, Underneath::undo, "",
+         "t(a b c d e)"},
+        {"add button clicked, a copy from outside without the block, in a toggle", Gesture::addClick, true,
+         Underneath::copyWithoutIt, "a b d e", "t(a b d e)"},
     };
     int number = 0;
     for (const Case &c : cases) {
@@ -174,7 +227,12 @@ TEST_F(KnowledgeEditorPageCarriedBlockTest, TheDropMovesTheGrabbedBlockWhateverC
         // Past the moment a copy from elsewhere is held back after an own save.
         app.clock.advance(10s);
 
-        carry(editor, u"c"_qs, u"b"_qs);
+        QPoint pressedAt;
+        if (c.gesture == Gesture::carry) {
+            carry(editor, u"c"_qs, u"b"_qs);
+        } else {
+            pressedAt = pressChrome(editor, u"c"_qs, c.gesture == Gesture::gripClick);
+        }
         switch (c.underneath) {
         case Underneath::undo:
             QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
@@ -193,12 +251,21 @@ TEST_F(KnowledgeEditorPageCarriedBlockTest, TheDropMovesTheGrabbedBlockWhateverC
             break;
         }
         }
-        if (c.underneath == Underneath::copyWithoutIt) {
-            EXPECT_FALSE(editor->chrome().isDragging()) << "the carried block is gone; nothing is carried";
-            EXPECT_FALSE(editor->state().draggingPath());
-            EXPECT_FALSE(shownDragFeedback(editor)) << "the moving card stays up for a block that went";
+        if (c.gesture == Gesture::carry) {
+            if (c.underneath == Underneath::copyWithoutIt) {
+                EXPECT_FALSE(editor->chrome().isDragging())
+                    << "the carried block is gone; nothing is carried";
+                EXPECT_FALSE(editor->state().draggingPath());
+                EXPECT_FALSE(shownDragFeedback(editor)) << "the moving card stays up for a block that went";
+            }
+            dropAtTheTop(editor, c.nested);
+        } else {
+            QTest::mouseRelease(editor, Qt::LeftButton, {}, pressedAt);
+            if (c.gesture == Gesture::gripClick) {
+                EXPECT_FALSE(deleteFromBlockMenu(editor))
+                    << "the menu of the block now under the pointer opened";
+            }
         }
-        dropAtTheTop(editor, c.nested);
         ASSERT_TRUE(saved());
         EXPECT_EQ(stored(), c.stored);
         EXPECT_EQ(carriedOrder(BlockSerializer::serialize(*editor->state().document())).toStdString(),

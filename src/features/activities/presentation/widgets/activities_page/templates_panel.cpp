@@ -50,6 +50,11 @@ TemplatesPanel::TemplatesPanel(ActivityTemplatesBloc &templates, ActivitiesBloc 
     rebuild();
 }
 
+QString TemplatesPanel::rowKey(const TemplatesPanelRow &row) {
+    if (row.savedTemplate) return u"template:"_qs + row.savedTemplate->id();
+    return row.series ? u"series:"_qs + row.series->id() : QString();
+}
+
 void TemplatesPanel::rebuild() {
     m_rows = TemplatesPanelRows::rows(m_templates.state().templates, loadedActivities(m_activities.state()),
                                       m_filter->text());
@@ -217,7 +222,7 @@ void TemplatesPanel::leaveEvent(QEvent *) {
 void TemplatesPanel::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) return;
     const auto index = rowAt(event->position());
-    m_pressed = index;
+    m_pressed = index ? std::optional(rowKey(m_rows[*index])) : std::nullopt;
     m_menuPressed = false;
     if (!index) return;
     m_focused = *index;
@@ -246,7 +251,7 @@ void TemplatesPanel::mouseReleaseEvent(QMouseEvent *event) {
     const bool menuPressed = std::exchange(m_menuPressed, false);
     const auto index = rowAt(event->position());
     // A row, or its menu button, acts only when the button went down and up on it.
-    if (!index || index != pressed) return;
+    if (!index || rowKey(m_rows[*index]) != pressed) return;
     if (menuButtonRect(*index).contains(event->position())) {
         if (menuPressed) openMenu(*index, event->globalPosition().toPoint());
         return;

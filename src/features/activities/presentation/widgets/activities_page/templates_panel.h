@@ -50,6 +50,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static QString rowKey(const TemplatesPanelRow &row);
     void rebuild();
     void relayout();
     double listTop() const;
@@ -68,7 +69,9 @@ private:
     QList<TemplatesPanelRow> m_rows;
     double m_scroll = 0;
     std::optional<int> m_hovered;
-    std::optional<int> m_pressed;
+    // The pressed row by what it shows (a template's or a series' id), not by its place: a change
+    // from elsewhere between press and release may put another row there.
+    std::optional<QString> m_pressed;
     // The press went down on its row's menu button.
     bool m_menuPressed = false;
     int m_focused = -1;

@@ -9,9 +9,11 @@
 #include "features/knowledge_base/presentation/editor/blocks/code_block_view.h"
 #include "features/knowledge_base/presentation/editor/blocks/image_block_view.h"
 #include "features/knowledge_base/presentation/editor/blocks/inert_block_view.h"
+#include "features/knowledge_base/presentation/editor/blocks/plain_block_text_field.h"
 #include "features/knowledge_base/presentation/editor/blocks/simple_table_view.h"
 
 #include <QEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 
 #include <cmath>
@@ -29,8 +31,17 @@ public:
         setFocusProxy(m_view);
     }
     std::function<void(const BlockPtr &)> apply;
+    // The view's own text field, for the blocks that hold one.
+    std::function<QWidget *()> textField;
     // Whether a press held on the view's own ground selects the block on narrow windows.
     bool holdSelects = false;
+
+    bool takeTextFocus() override {
+        QWidget *field = textField ? textField() : nullptr;
+        if (!field) return false;
+        field->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
 
     void setBlock(const BlockPtr &block) override {
         m_blockId = block->id();
@@ -158,6 +169,7 @@ void registerInto(BlockRowViewFactory &factory, FileDialogs *dialogs) {
                 auto *view = new CalloutBlockView;
                 auto *widget = new BlockViewWidget(view, context.host, context.block->id(), parent);
                 widget->holdSelects = true;
+                widget->textField = [view] { return view->field()->editor(); };
                 widget->apply = [view](const BlockPtr &block) {
                     if (auto next = as<CalloutBlock>(block)) view->setBlock(next);
                 };
@@ -178,6 +190,7 @@ void registerInto(BlockRowViewFactory &factory, FileDialogs *dialogs) {
                 auto *view = new CodeBlockView;
                 auto *widget = new BlockViewWidget(view, context.host, context.block->id(), parent);
                 widget->holdSelects = true;
+                widget->textField = [view] { return view->field()->editor(); };
                 widget->apply = [view](const BlockPtr &block) {
                     if (auto next = as<CodeBlock>(block)) view->setBlock(next);
                 };

@@ -210,5 +210,6 @@ void EditorTextTools::run(const SlashCommand &command) {
             state.insertContainerChild(live->path, *command.insertType);
         }
     }
-    m_view.setFocus(Qt::OtherFocusReason);
+    // A new block's own text (a code block's, a callout's) may hold the keyboard now.
+    if (!m_view.isAncestorOf(m_view.window()->focusWidget())) m_view.setFocus(Qt::OtherFocusReason);
 }

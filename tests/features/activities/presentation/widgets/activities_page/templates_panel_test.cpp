@@ -174,6 +174,26 @@ TEST_F(TemplatesPanelTest, HandlesReorderOnlyWithoutAFilterAndRowsSpawn) {
     EXPECT_EQ(spawned.size(), 1);
 }
 
+// A row or its menu button held down while the templates change (one deleted, the next moving up
+// under the pointer): the release starts nothing and opens no menu for the row now there.
+TEST_F(TemplatesPanelTest, APressHeldWhileTheTemplatesChangeActsOnlyOnItsOwnRow) {
+    start({aTemplate("t1", "First", 0), aTemplate("t2", "Second", 1), aTemplate("t3", "Third", 2)});
+    const QPoint row = panel->rowRect(0).center().toPoint();
+    QTest::mousePress(panel, Qt::LeftButton, {}, row);
+    bloc->add(ActivityTemplateDeleted{"t1"});
+    ASSERT_TRUE(processEventsUntil([&] { return stored() == QStringList({"Second", "Third"}); }));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, row);
+    EXPECT_TRUE(spawned.isEmpty()) << "the row now under the pointer started an activity";
+
+    const QPoint button = panel->menuButtonRect(0).center().toPoint();
+    QTest::mousePress(panel, Qt::LeftButton, {}, button);
+    bloc->add(ActivityTemplateDeleted{"t2"});
+    ASSERT_TRUE(processEventsUntil([&] { return stored() == QStringList({"Third"}); }));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, button);
+    processPendingEvents();
+    EXPECT_EQ(panel->menu(), nullptr) << "the menu of the row now under the pointer opened";
+}
+
 TEST_F(TemplatesPanelTest, TheMenusRowsStandAsTallAsATouchTarget) {
     start({aTemplate("t1", "Workout", 0)},
           {anActivity().id("s").title("Series").daily().startingOn({2026, 3, 1})});
