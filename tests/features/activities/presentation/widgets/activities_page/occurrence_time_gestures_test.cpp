@@ -4,6 +4,7 @@
 #include "features/activities/data/repositories/activities_repository_impl.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/presentation/bloc/activity_detail_form_cubit.h"
+#include "features/activities/presentation/widgets/activities_page/days/days_grid_math.h"
 #include "features/activities/presentation/widgets/activities_page/days/days_time_grid.h"
 #include "features/activities/presentation/widgets/activities_page/days/desktop_days_mode.h"
 #include "features/activities/presentation/widgets/activities_page/days/mobile_days_mode.h"
