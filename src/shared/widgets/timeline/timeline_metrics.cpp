@@ -9,7 +9,7 @@
 
 namespace TimelineMetrics {
 
-QDateTime dateTimeAt(QDate baseDay, int daysBefore, double x) {
+WallTime wallTimeAt(QDate baseDay, int daysBefore, double x) {
     const double dayIndex = std::floor(x / kDayWidth);
     const double hours = (x - dayIndex * kDayWidth) / kHourWidth;
     // std::round rounds halves away from zero; the last quarter of a day keeps its day.
@@ -17,7 +17,12 @@ QDateTime dateTimeAt(QDate baseDay, int daysBefore, double x) {
     const int minutes =
         std::clamp(static_cast<int>(std::round(hours * 60 / kSnapMinutes)) * kSnapMinutes, 0, kLastQuarter);
     const QDate day = baseDay.addDays(static_cast<qint64>(dayIndex) - daysBefore);
-    return localDateTime(day, QTime(minutes / 60, minutes % 60));
+    return {day, QTime(minutes / 60, minutes % 60)};
+}
+
+QDateTime dateTimeAt(QDate baseDay, int daysBefore, double x) {
+    const WallTime wall = wallTimeAt(baseDay, daysBefore, x);
+    return localDateTime(wall.day, wall.time);
 }
 
 QDateTime dateTimeAt(const QDateTime &baseDay, int daysBefore, double x) {

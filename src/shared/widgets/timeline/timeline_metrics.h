@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QTime>
 
 // The geometry shared by the horizontal timelines: each day is 1200 content pixels from 00:00 to
 // 24:00, and x = 0 is 00:00 of the first shown day (`daysBefore` days before the base day).
@@ -25,6 +26,12 @@ inline double contentWidth(int daysBefore, int daysAfter) {
     return (daysBefore + daysAfter + 1) * kDayWidth;
 }
 
+// The day and the time a wall clock shows at content x, snapped as `dateTimeAt` snaps it.
+struct WallTime {
+    QDate day;
+    QTime time;
+};
+WallTime wallTimeAt(QDate baseDay, int daysBefore, double x);
 // The local date and time at content x, on the nearest quarter hour. A point near an hour's end
 // carries into the next hour; one in the last quarter of a day stays on that day at 23:45, so a
 // drop or a double click never lands on the following day.

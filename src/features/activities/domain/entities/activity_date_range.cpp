@@ -1,6 +1,7 @@
 #include "features/activities/domain/entities/activity_date_range.h"
 
 #include "core/utils/calendar_day.h"
+#include "core/utils/wall_clock.h"
 #include "features/activities/domain/entities/activity_recurrence.h"
 
 namespace ActivityDateRange {
@@ -73,14 +74,15 @@ std::optional<double> elapsedFraction(const Activity &activity, QDate day, const
     const auto &dueTime = activity.dueTime();
     const auto &endTime = activity.endTime();
     if (!dueTime || !endTime) return std::nullopt;
-    const qint64 durationMSecs = dueTime->msecsTo(*endTime);
-    // Whole seconds divide below, so a duration under one second counts as none at all.
-    const qint64 durationSecs = durationMSecs / 1000;
-    if (durationSecs <= 0) return std::nullopt;
-    const QDateTime start = atTimeOfDay(day, localTimeOfDay(*dueTime));
-    const QDateTime end = start.addMSecs(durationMSecs);
-    if (now < start) return std::nullopt;
-    if (now < end) return double(start.secsTo(now)) / double(durationSecs);
+    // Both on the wall clock, as the block is drawn: on a night the clock changes, the fill still
+    // meets the current-time line. Whole seconds, so under one second counts as none at all.
+    const qint64 length = WallClock::secondsBetween(*dueTime, *endTime);
+    if (length <= 0) return std::nullopt;
+    const QTime start = localTimeOfDay(*dueTime);
+    const qint64 passed = day.daysTo(calendarDay(now)) * 24 * 60 * 60 +
+                          QTime(start.hour(), start.minute()).secsTo(localTimeOfDay(now));
+    if (passed < 0) return std::nullopt;
+    if (passed < length) return double(passed) / double(length);
     return 1.0;
 }
 

@@ -21,7 +21,8 @@ bool spansDay(const Activity &activity, QDate day);
 bool continuedBefore(const Activity &activity, QDate day);
 // (start hour, end hour) of the part shown on `day`; hours are hour + minute / 60.
 std::pair<double, double> visibleHourRange(const Activity &activity, QDate day);
-// The elapsed part, 0 to 1, of the occurrence on `day` at `now`; none before it starts or untimed.
+// The part, 0 to 1, of the occurrence on `day` that the wall clock has passed at `now`; none
+// before it starts or untimed.
 std::optional<double> elapsedFraction(const Activity &activity, QDate day, const QDateTime &now);
 
 } // namespace ActivityDateRange

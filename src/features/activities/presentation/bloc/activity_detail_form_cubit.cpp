@@ -380,9 +380,14 @@ QCoro::Task<ActivityDetailSaveResult> ActivityDetailFormCubit::sendSave(SeriesPr
             ActivityFormMapper::detectSeriesChanges(state(), activity, description, times, existing, title);
         if (*choice == ActivitySeriesEditChoice::thisOnly) {
             if (completionPending) send(UpdateActivityEvent{{.before = loaded, .after = base}});
+            // The day's own times stand on that day, not on the day the series began.
+            ActivityDetailFormState onDay = state();
+            onDay.selectedDueDate = day;
+            const ResolvedTimes dayTimes = ActivityFormMapper::resolveTimes(onDay, now);
             send(SaveActivityExceptionEvent{occurrenceEdit(
-                ActivityFormMapper::buildSeriesException(state(), chosen, day, description, times, existing,
-                                                         activity.seriesId(), title, now, m_newId()),
+                ActivityFormMapper::buildSeriesException(state(), chosen, day, description, dayTimes,
+                                                         existing, activity.seriesId(), title, now,
+                                                         m_newId()),
                 day)});
             co_return SaveSucceeded{};
         }

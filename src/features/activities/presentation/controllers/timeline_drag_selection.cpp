@@ -2,7 +2,7 @@
 
 #include "core/clock/clock.h"
 #include "core/utils/calendar_day.h"
-#include "features/activities/domain/series/time_anchor.h"
+#include "core/utils/wall_clock.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/utils/timeline_block_geometry.h"
 #include "shared/widgets/timeline/timeline_metrics.h"
@@ -21,9 +21,20 @@ constexpr double kMinimumWidth = TimelineBlockGeometry::kMinimumWidth;
 constexpr double kEdgeZone = 80.0;
 constexpr double kStep = 14.0;
 
-std::optional<QDateTime> endAfter(const Activity &activity, const QDateTime &newStart) {
-    if (!activity.endTime() || !activity.dueTime()) return std::nullopt;
-    return newStart.addSecs(activity.dueTime()->secsTo(*activity.endTime()));
+// As long as the axis draws it.
+std::optional<qint64> lengthOf(const Activity &activity) {
+    return WallClock::minutesBetween(activity.dueTime(), activity.endTime());
+}
+
+int minuteOfDay(QTime time) {
+    return time.hour() * 60 + time.minute();
+}
+
+// The hour and minute the block's start is drawn at.
+std::optional<QTime> drawnStart(const Activity &activity) {
+    if (!activity.dueTime()) return std::nullopt;
+    const QTime time = localTimeOfDay(*activity.dueTime());
+    return QTime(time.hour(), time.minute());
 }
 
 } // namespace
@@ -170,22 +181,23 @@ void TimelineDragSelection::applyCanvasDx(double c) {
 void TimelineDragSelection::onBlockDragEnd(const Activity &activity, int dayOffset) {
     if (!m_dragActivity || m_dragActivity->id() != activity.id()) return;
     const QDate occurrenceDay = m_host.baseDay().addDays(dayOffset);
-    const std::optional<QDateTime> originalStart =
-        activity.dueTime()
-            ? std::optional(TimeAnchor::anchorToDate(localTimeOfDay(*activity.dueTime()), occurrenceDay))
-            : std::nullopt;
+    // Where the block stood and where it stands now, as the axis shows them.
+    const std::optional<QTime> originalTime = drawnStart(activity);
     // A drag of the right edge changes the end only: the start is not snapped.
-    const QDateTime newDue =
-        m_dragMode == TimelineDragMode::resizeRight && originalStart
-            ? *originalStart
-            : TimelineMetrics::dateTimeAt(m_host.baseDay(), m_host.daysBefore(), m_dragLeft.value());
-    std::optional<QDateTime> newEnd;
+    const TimelineMetrics::WallTime wall =
+        m_dragMode == TimelineDragMode::resizeRight && originalTime
+            ? TimelineMetrics::WallTime{occurrenceDay, *originalTime}
+            : TimelineMetrics::wallTimeAt(m_host.baseDay(), m_host.daysBefore(), m_dragLeft.value());
+    std::optional<qint64> length;
     if (m_dragMode == TimelineDragMode::move) {
-        newEnd = endAfter(activity, newDue);
+        length = lengthOf(activity);
     } else {
         const double quarters = std::round(m_dragWidth.value() / TimelineMetrics::kHourWidth * 60.0 / 15.0);
-        newEnd = newDue.addSecs(qint64(quarters) * 15 * 60);
+        length = qint64(quarters) * 15;
     }
+    const WallClock::Span span = WallClock::span(wall.day, wall.time, length);
+    const QDateTime newDue = span.start;
+    const std::optional<QDateTime> newEnd = span.end;
 
     const bool group = m_groupDrag;
     const QSet<QString> keys = m_selected;
@@ -205,8 +217,10 @@ void TimelineDragSelection::onBlockDragEnd(const Activity &activity, int dayOffs
         m_mutations.changeActivityTime(activity, newDue, newEnd, occurrenceDay);
         return;
     }
-    if (!originalStart) return;
-    commitGroupMove(TimeShift::between(*originalStart, newDue), keys);
+    if (!originalTime) return;
+    commitGroupMove({.days = int(occurrenceDay.daysTo(wall.day)),
+                     .minutes = minuteOfDay(wall.time) - minuteOfDay(*originalTime)},
+                    keys);
 }
 
 void TimelineDragSelection::commitGroupMove(const TimeShift &shift, const QSet<QString> &keys) {
@@ -251,10 +265,11 @@ void TimelineDragSelection::commitGroupMove(const TimeShift &shift, const QSet<Q
     for (const Block &block : blocks) {
         const Activity &activity = block.activity;
         const QDate occurrenceDay = m_host.baseDay().addDays(block.dayOffset);
-        const QDateTime newStart =
-            shift.applyTo(TimeAnchor::anchorToDate(localTimeOfDay(*activity.dueTime()), occurrenceDay));
-        const QDate newDate = newStart.date();
-        const std::optional<QDateTime> newEnd = endAfter(activity, newStart);
+        const auto [newDate, newTime] = WallClock::after(occurrenceDay, *drawnStart(activity),
+                                                         qint64(shift.days) * 24 * 60 + shift.minutes);
+        const WallClock::Span span = WallClock::span(newDate, newTime, lengthOf(activity));
+        const QDateTime newStart = span.start;
+        const std::optional<QDateTime> newEnd = span.end;
         if (TimelineMutationController::isPlainOneOff(activity)) {
             oneOffs.append(
                 {.before = activity,

@@ -2,6 +2,7 @@
 
 #include "core/clock/clock.h"
 #include "core/utils/calendar_day.h"
+#include "core/utils/wall_clock.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/domain/series/apply_series_time_plan.h"
 #include "features/activities/domain/series/move_occurrence_plan.h"
@@ -68,12 +69,13 @@ bool TimelineMutationController::isUnchanged(const Activity &activity, const QDa
                                              const std::optional<QDateTime> &newEnd, QDate occurrenceDay) {
     if (!activity.dueTime()) return false;
     if (isPlainOneOff(activity)) return activity.dueTime() == newDue && activity.endTime() == newEnd;
-    // An occurrence stands on its own day, its end as far from its start as the series' end.
-    const QDateTime start = TimeAnchor::anchorToDate(localTimeOfDay(*activity.dueTime()), occurrenceDay);
-    const std::optional<QDateTime> end =
-        activity.endTime() ? std::optional(start.addSecs(activity.dueTime()->secsTo(*activity.endTime())))
-                           : std::nullopt;
-    return start == newDue && end == newEnd;
+    // An occurrence stands on its own day, its end as far from its start on the wall clock as the
+    // series' end, as the views draw it.
+    const QTime time = localTimeOfDay(*activity.dueTime());
+    const WallClock::Span shown =
+        WallClock::span(occurrenceDay, QTime(time.hour(), time.minute()),
+                        WallClock::minutesBetween(activity.dueTime(), activity.endTime()));
+    return shown.start == newDue && shown.end == newEnd;
 }
 
 QCoro::Task<> TimelineMutationController::changeActivityTime(Activity activity, QDateTime newDue,

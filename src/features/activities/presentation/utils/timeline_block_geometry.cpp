@@ -1,6 +1,8 @@
 #include "features/activities/presentation/utils/timeline_block_geometry.h"
 
 #include "core/utils/calendar_day.h"
+#include "core/utils/wall_clock.h"
+
 #include <algorithm>
 
 namespace TimelineBlockGeometry {
@@ -16,7 +18,8 @@ double leftFor(const Activity &activity, int dayOffset, int daysBefore) {
 
 double widthFor(const Activity &activity) {
     if (!activity.endTime() || !activity.dueTime()) return kUntimedEndWidth;
-    const qint64 minutes = activity.dueTime()->secsTo(*activity.endTime()) / 60;
+    // As long as the axis shows it, whatever a clock change that night takes or adds.
+    const qint64 minutes = WallClock::minutesBetween(*activity.dueTime(), *activity.endTime());
     return std::max(minutes / 60.0 * kHourWidth, kMinimumWidth);
 }
 

@@ -92,6 +92,9 @@ TEST(ActivityDateRangeTest, ElapsedFraction) {
     const Activity inTheGap =
         trip(ActivityPeriodicity::daily,
              {.dueDate = at(stored), .dueTime = at(stored, 2, 30), .endTime = at(stored, 3, 30)});
+    const Activity hourAcross =
+        trip(ActivityPeriodicity::daily,
+             {.dueDate = at(stored), .dueTime = at(stored, 1, 30), .endTime = at(stored, 3, 30)});
     struct Case {
         const char *name;
         Activity activity;
@@ -105,8 +108,11 @@ TEST(ActivityDateRangeTest, ElapsedFraction) {
         {"at the end", hour, spring, at(spring, 11), 1.0},
         {"whole seconds", hour, autumn, at(autumn, 10, 0, 36), 0.01},
         {"overnight, after midnight", overnight, autumn, at(autumn.addDays(1), 0, 30), 0.75},
-        // 02:30 does not exist that night; the occurrence starts at 03:30.
-        {"start in the skipped hour", inTheGap, spring, at(spring, 3, 45), 0.25},
+        // Drawn from 02:30 to 03:30, an hour the clock skips that night: the line of 03:45 has
+        // passed it, as it has passed a block of 01:30-03:30 three quarters of the way.
+        {"start in the skipped hour", inTheGap, spring, at(spring, 3, 45), 1.0},
+        {"across the skipped hour", hourAcross, spring, at(spring, 3), 0.75},
+        {"across the repeated hour", hourAcross, autumn, at(autumn, 3), 0.75},
         {"no end time", hour.copyWith({.resetEndTime = true}), spring, at(spring, 10, 30), std::nullopt},
         {"end before start", hour.copyWith({.endTime = at(stored, 9)}), spring, at(spring, 10, 30),
          std::nullopt},

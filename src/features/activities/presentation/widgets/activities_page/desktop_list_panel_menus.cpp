@@ -62,9 +62,9 @@ void DesktopListPanel::pickTime(const QString &id, QString which) {
             const DesktopListTimeChange change = DesktopListTimes::afterPick(shown, m_day, setEnd, *picked);
             const Activity base = stored(shown);
             if (base.isRecurring() && m_mutations) {
-                // The series goes through the time mutations, which ask "only this" or "this and
-                // following"; the occurrence's overrides never reach the series this way.
-                QCoro::Task<> task = m_mutations->changeActivityTime(base, change.due, change.end, m_day);
+                // The occurrence as listed goes through the time mutations, which ask "only this"
+                // or "this and following", as a drag of its block in the time views does.
+                QCoro::Task<> task = m_mutations->changeActivityTime(shown, change.due, change.end, m_day);
                 QCoro::connect(std::move(task), this, [] {});
                 return;
             }

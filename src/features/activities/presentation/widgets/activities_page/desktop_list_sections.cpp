@@ -1,6 +1,7 @@
 #include "features/activities/presentation/widgets/activities_page/desktop_list_sections.h"
 
 #include "core/utils/calendar_day.h"
+#include "core/utils/wall_clock.h"
 #include "features/activities/domain/entities/activity_completion.h"
 #include "features/activities/domain/entities/activity_date_range.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
@@ -213,20 +214,45 @@ std::optional<QList<Activity>> DesktopListSections::reorderNoDate(const QList<Ac
     return order;
 }
 
+namespace {
+
+struct ShownTimes {
+    QDateTime start;
+    std::optional<QDateTime> end;
+};
+
+// Where the row's times stand: an occurrence of a series on the day it is listed on, whatever day
+// the series began or its change was written on; anything else on its own days.
+ShownTimes shownTimes(const Activity &shown, QDate day) {
+    if (!shown.dueTime()) return {day.startOfDay(), shown.endTime()};
+    if (!shown.isRecurring()) return {*shown.dueTime(), shown.endTime()};
+    const QTime time = localTimeOfDay(*shown.dueTime());
+    const WallClock::Span span = WallClock::span(day, QTime(time.hour(), time.minute()),
+                                                 WallClock::minutesBetween(shown.dueTime(), shown.endTime()));
+    return {span.start, span.end};
+}
+
+} // namespace
+
 QDateTime DesktopListTimes::pickerStart(const Activity &shown, QDate day, bool setEnd) {
-    const QDateTime start = shown.dueTime().value_or(day.startOfDay());
-    return setEnd ? shown.endTime().value_or(start) : start;
+    const ShownTimes times = shownTimes(shown, day);
+    return setEnd ? times.end.value_or(times.start) : times.start;
 }
 
 DesktopListTimeChange DesktopListTimes::afterPick(const Activity &shown, QDate day, bool setEnd,
                                                   QTime picked) {
-    const QDateTime start = shown.dueTime().value_or(day.startOfDay());
+    const ShownTimes times = shownTimes(shown, day);
     const QTime time(picked.hour(), picked.minute());
-    const QDateTime chosen = localDateTime(calendarDay(pickerStart(shown, day, setEnd)), time);
-    if (setEnd) return {start, chosen > start ? chosen : localDateTime(calendarDay(start).addDays(1), time)};
-    std::optional<QDateTime> end = shown.endTime();
-    if (shown.dueTime() && shown.endTime()) end = chosen.addSecs(shown.dueTime()->secsTo(*shown.endTime()));
-    return {chosen, end};
+    if (setEnd) {
+        const QDateTime chosen = localDateTime(calendarDay(times.end.value_or(times.start)), time);
+        return {times.start,
+                chosen > times.start ? chosen : localDateTime(calendarDay(times.start).addDays(1), time)};
+    }
+    if (!shown.dueTime()) return {localDateTime(calendarDay(times.start), time), times.end};
+    // The length kept is the one the row shows, whatever a clock change that night takes or adds.
+    const WallClock::Span span =
+        WallClock::span(calendarDay(times.start), time, WallClock::minutesBetween(times.start, times.end));
+    return {span.start, span.end};
 }
 
 QString DesktopListText::preview(const QStringList &texts) {

@@ -68,9 +68,10 @@ struct DesktopListTimeChange {
 
 namespace DesktopListTimes {
 
+// `shown` is the row as listed on `day`; an occurrence of a series keeps its times on that day.
 // Where the picker opens: the end, else the start, else the day at 00:00.
 QDateTime pickerStart(const Activity &shown, QDate day, bool setEnd);
-// A new start keeps the duration; an end not after the start lies on the next day.
+// A new start keeps the length; an end not after the start lies on the next day.
 DesktopListTimeChange afterPick(const Activity &shown, QDate day, bool setEnd, QTime picked);
 
 } // namespace DesktopListTimes

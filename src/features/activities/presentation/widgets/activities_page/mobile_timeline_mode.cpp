@@ -3,6 +3,7 @@
 #include "core/settings/bloc/settings_bloc.h"
 #include "core/settings/date_format_helper.h"
 #include "core/utils/calendar_day.h"
+#include "features/activities/domain/entities/activity_date_range.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/widgets/activities_page/mobile_list_mode.h"
@@ -342,7 +343,20 @@ void MobileTimelineMode::rescheduleActivity(const Activity &activity) {
     m_openSheet(this, activity, day, [self, activity, day](std::optional<RescheduleResult> result) {
         // The view may have gone or been hidden while the sheet was open.
         if (!self || !self->isVisible() || !result || !self->m_mutations) return;
-        const auto [start, end] = rescheduledTimes(*result);
-        self->m_mutations->changeActivityTime(activity, start, end, day);
+        auto [start, end] = rescheduledTimes(*result);
+        QDate occurrenceDay = day;
+        // A one-off spanning days opens on a later day of its span: the sheet's day stands for
+        // that day, and the whole span moves by as many days as the choice is from it.
+        if (TimelineMutationController::isPlainOneOff(activity) &&
+            ActivityDateRange::continuedBefore(activity, day)) {
+            occurrenceDay = *ActivityDateRange::startDay(activity);
+            const qint64 back = occurrenceDay.daysTo(day);
+            const auto earlier = [back](const QDateTime &moment) {
+                return localDateTime(calendarDay(moment).addDays(-back), localTimeOfDay(moment));
+            };
+            start = earlier(start);
+            if (end) end = earlier(*end);
+        }
+        self->m_mutations->changeActivityTime(activity, start, end, occurrenceDay);
     });
 }

@@ -201,6 +201,60 @@ TEST_F(MobileTimelineModeTest, ARescheduleAppliesTheChosenTimesOnlyWhileTheViewI
     EXPECT_EQ(sheetFor.size(), 4) << "a hidden view opens no sheet";
 }
 
+// A trip from the day before to the day after is shown on the selected day too, and its sheet
+// opens on that day: a choice counts from there, and the whole trip moves by it.
+TEST_F(MobileTimelineModeTest, ARescheduleOfATripShownAfterItsFirstDayMovesTheWholeTrip) {
+    const auto trip = [](const QString &id) {
+        return anActivity()
+            .id(id)
+            .title("Trip")
+            .on(kDay.addDays(-1))
+            .endingOn(kDay.addDays(1))
+            .at(QTime(9, 0))
+            .until(QTime(17, 0))
+            .build();
+    };
+    struct Case {
+        const char *id;
+        RescheduleResult choice;
+        QDateTime start;
+        QDateTime end;
+        QDate lastDay;
+    };
+    const Case cases[] = {
+        {"saved as it opened",
+         {kDay, QTime(9, 0), QTime(17, 0)},
+         QDateTime(kDay.addDays(-1), QTime(9, 0)),
+         QDateTime(kDay.addDays(-1), QTime(17, 0)),
+         kDay.addDays(1)},
+        {"an hour later",
+         {kDay, QTime(10, 0), QTime(18, 0)},
+         QDateTime(kDay.addDays(-1), QTime(10, 0)),
+         QDateTime(kDay.addDays(-1), QTime(18, 0)),
+         kDay.addDays(1)},
+        {"a day later",
+         {kDay.addDays(1), QTime(9, 0), QTime(17, 0)},
+         QDateTime(kDay, QTime(9, 0)),
+         QDateTime(kDay, QTime(17, 0)),
+         kDay.addDays(2)},
+    };
+    QList<Activity> trips;
+    for (const Case &c : cases)
+        trips.append(trip(c.id));
+    start(trips);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        view->rescheduleActivity(view->resolveActivity(trip(c.id), kDay));
+        ASSERT_EQ(sheetFor.last(), c.id);
+        answer(c.choice);
+        rig->settle();
+        const Activity stored = *rig->stored(c.id);
+        EXPECT_EQ(stored.dueTime(), c.start);
+        EXPECT_EQ(stored.endTime(), c.end);
+        EXPECT_EQ(stored.endDate(), c.lastDay.startOfDay());
+    }
+}
+
 TEST_F(MobileTimelineModeTest, ReorderingUndatedRowsSendsTheWholeListInItsNewOrder) {
     QList<Activity> undated;
     for (int i = 0; i < 4; ++i)

@@ -1,6 +1,7 @@
 #include "features/activities/presentation/widgets/activities_page/days/days_grid_math.h"
 
 #include "core/utils/calendar_day.h"
+#include "core/utils/wall_clock.h"
 #include "features/activities/domain/entities/activity_date_range.h"
 
 #include <algorithm>
@@ -49,27 +50,23 @@ Move moveTo(const Activity &applied, QDate day, double originTop, double top, do
             int daysCount) {
     const int dayShift = daysCount < 2 ? 0 : roundHalfAway(dayOffset);
     const QDate occurrenceDay = occurrenceDayOf(applied, day);
-    const std::optional<QDate> startDay = ActivityDateRange::startDay(applied);
-    const bool continued = applied.dueTime() && startDay && *startDay < day;
-    if (continued) {
+    // Lengths as the grid draws them, so a clock change that night neither stretches nor shrinks
+    // what is carried.
+    const std::optional<qint64> length = WallClock::minutesBetween(applied.dueTime(), applied.endTime());
+    // Only a one-off spanning days is shown after its start day; an occurrence of a series stands
+    // on the day it is shown, whatever day the series began.
+    if (applied.dueTime() && ActivityDateRange::continuedBefore(applied, day)) {
         const int minutes = roundHalfAway((top - originTop) / kHourHeight * 60 / kSnapMinutes) * kSnapMinutes;
-        const auto shifted = [&](const QDateTime &stored) {
-            return localDateTime(calendarDay(stored).addDays(dayShift), localTimeOfDay(stored))
-                .addSecs(qint64(minutes) * 60);
-        };
-        const QDateTime start = shifted(*applied.dueTime());
-        const std::optional<QDateTime> end =
-            applied.endTime() ? std::optional(shifted(*applied.endTime())) : std::nullopt;
-        return {start, end, occurrenceDay};
+        const QDateTime &due = *applied.dueTime();
+        const auto [startDay, startTime] =
+            WallClock::after(calendarDay(due).addDays(dayShift), localTimeOfDay(due), minutes);
+        const WallClock::Span span = WallClock::span(startDay, startTime, length);
+        return {span.start, span.end, occurrenceDay};
     }
-    const QDateTime start = at(day.addDays(dayShift), startMinutesAt(top));
-    std::optional<QDateTime> end;
-    if (applied.endTime() && applied.dueTime()) {
-        // Whole minutes, truncated towards zero.
-        const qint64 minutes = applied.dueTime()->secsTo(*applied.endTime()) / 60;
-        end = start.addSecs(minutes * 60);
-    }
-    return {start, end, occurrenceDay};
+    const int minutes = startMinutesAt(top);
+    const WallClock::Span span =
+        WallClock::span(day.addDays(dayShift), QTime(minutes / 60, minutes % 60), length);
+    return {span.start, span.end, occurrenceDay};
 }
 
 Move resizeTo(const Activity &applied, QDate day, double bottom) {

@@ -39,8 +39,9 @@ struct Move {
     QDate occurrenceDay;
 };
 // `applied` is the activity as shown on `day`, whose block started at `originTop`. A block that
-// continues a multi-day activity shifts the stored start and end by the snapped distance; others
-// start at the snapped time of `top`. Ends keep the duration in whole minutes.
+// continues a one-off spanning days shifts the stored start by the snapped distance; others,
+// occurrences of a series on any of their days included, start at the snapped time of `top` on
+// their own day. Ends keep the length the grid draws, in whole minutes of the wall clock.
 Move moveTo(const Activity &applied, QDate day, double originTop, double top, double dayOffset,
             int daysCount);
 // A resize ending at `bottom` on `day`: the stored start stays, the end lands on `day`.
