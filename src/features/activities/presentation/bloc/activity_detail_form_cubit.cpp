@@ -280,10 +280,10 @@ void ActivityDetailFormCubit::sendUpdateWithLinks(ActivityEdit edit) {
     send(SyncBidirectionalLinksEvent{id, state().relatedActivityIds});
 }
 
-void ActivityDetailFormCubit::applyToSeries(const Activity &loaded, const Activity &base,
-                                            const QString &title, const QString &description,
-                                            const ResolvedTimes &times, const SeriesChanges &changes,
-                                            QDate day, const QDateTime &now) {
+void ActivityDetailFormCubit::applyThisAndFollowing(const Activity &loaded, const Activity &base,
+                                                    const QString &title, const QString &description,
+                                                    const ResolvedTimes &times, const SeriesChanges &changes,
+                                                    QDate day, const QDateTime &now) {
     const ReplacedOverrides replaced{.times = changes.timeChanged,
                                      .reminder = changes.notificationChanged,
                                      .title = changes.titleChanged,
@@ -394,7 +394,7 @@ QCoro::Task<ActivityDetailSaveResult> ActivityDetailFormCubit::sendSave(SeriesPr
                 day)});
             co_return SaveSucceeded{};
         }
-        applyToSeries(loaded, base, title, description, times, chosen, day, now);
+        applyThisAndFollowing(loaded, base, title, description, times, chosen, day, now);
         co_return SaveSucceeded{};
     }
 

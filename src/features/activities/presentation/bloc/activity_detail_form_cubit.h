@@ -119,9 +119,9 @@ private:
     void sendUpdateWithLinks(ActivityEdit edit);
     // "This and following" from `day`: the series row as stored (`loaded`; `base` is it with the
     // day's completion changed) takes the form's changes from that day on, the days before stay.
-    void applyToSeries(const Activity &loaded, const Activity &base, const QString &title,
-                       const QString &description, const ResolvedTimes &times, const SeriesChanges &changes,
-                       QDate day, const QDateTime &now);
+    void applyThisAndFollowing(const Activity &loaded, const Activity &base, const QString &title,
+                               const QString &description, const ResolvedTimes &times,
+                               const SeriesChanges &changes, QDate day, const QDateTime &now);
     void deleteFollowing(const Activity &activity, QDate day);
 
     // What the edited occurrence showed when the form opened.
