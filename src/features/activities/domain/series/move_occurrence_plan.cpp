@@ -3,6 +3,7 @@
 #include "core/utils/calendar_day.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
 #include "features/activities/domain/entities/activity_recurrence.h"
+#include "features/activities/domain/series/series_split.h"
 
 namespace {
 
@@ -41,17 +42,19 @@ MoveOccurrencePlan planMoveThisRecurringOccurrence(const Activity &activity,
     if (targetDay != sourceDay && ActivityRecurrence::occursOnDay(activity, targetDay))
         hideOccurrence(toSave, activity, exceptions, targetDay, newId, now);
 
-    Activity moved = activity.copyWith({.id = newId(),
-                                        .periodicity = ActivityPeriodicity::none,
-                                        .dueDate = startOfDay(targetDay),
-                                        .dueTime = dueTime,
-                                        .endTime = endTime,
-                                        .createdAt = now,
-                                        .updatedAt = now,
-                                        .resetDueTime = !dueTime,
-                                        .resetEndTime = !dueTime,
-                                        .resetRepeatEndDate = true,
-                                        .resetRepeatCount = true,
-                                        .resetRootSeriesId = true});
+    // The copy stands on its own day whole: its end date and an end it keeps go with it, or its
+    // span would end before it starts and no time view would show it.
+    Activity moved = SeriesSplit::placedOn(activity, targetDay)
+                         .copyWith({.id = newId(),
+                                    .periodicity = ActivityPeriodicity::none,
+                                    .dueTime = dueTime,
+                                    .endTime = endTime,
+                                    .createdAt = now,
+                                    .updatedAt = now,
+                                    .resetDueTime = !dueTime,
+                                    .resetEndTime = !dueTime,
+                                    .resetRepeatEndDate = true,
+                                    .resetRepeatCount = true,
+                                    .resetRootSeriesId = true});
     return {.exceptionsToSave = std::move(toSave), .movedActivity = std::move(moved)};
 }

@@ -16,7 +16,8 @@
 struct MoveOccurrencePlan {
     // Deleted-occurrence markers hiding the source day and, where the series occurs there, the target day.
     QList<ActivityExceptionEdit> exceptionsToSave;
-    // A one-off copy of the series on the target day, with its own id and no series link.
+    // A one-off copy of the series on the target day, with its own id and no series link; its end
+    // date as far from its start as the series' own.
     Activity movedActivity;
 
     bool operator==(const MoveOccurrencePlan &) const = default;
@@ -24,8 +25,8 @@ struct MoveOccurrencePlan {
 
 // `newId` is called for the source day's new marker, the target day's new marker (each only
 // when one is made) and the moved activity, in that order. An absent `endTime` keeps the
-// activity's own; an absent `dueTime` leaves the copy without either time. `now` stamps every
-// write.
+// activity's own, on the target day; an absent `dueTime` leaves the copy without either time.
+// `now` stamps every write.
 MoveOccurrencePlan planMoveThisRecurringOccurrence(const Activity &activity,
                                                    const QList<ActivityException> &exceptions,
                                                    QDate targetDay, const std::optional<QDateTime> &dueTime,

@@ -4,7 +4,8 @@
 #include "core/clock/clock.h"
 #include "features/activities/domain/entities/activity_completion.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
-#include "features/activities/domain/entities/activity_recurrence.h"
+#include "features/activities/domain/series/delete_following_plan.h"
+#include "features/activities/domain/series/this_and_following_plan.h"
 #include "features/activities/domain/validators/activity_validators.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/bloc/activity_detail_form_initial_state.h"
@@ -36,10 +37,6 @@ ActivityDetailFormCubit::ActivityDetailFormCubit(ActivitiesBloc &activitiesBloc,
     m_opened.title = e && e->overrideTitle() ? *e->overrideTitle() : m_activity->title();
     m_opened.description =
         e && e->overrideDescription() ? *e->overrideDescription() : m_activity->description();
-    // The opener may hand over the occurrence as shown, with its exception's values.
-    m_opened.series = loadedCopy(*m_activity);
-    m_opened.seriesState = ActivityDetailFormInitialState::build({}, clock.now().date(), m_initialDueDate,
-                                                                 std::nullopt, m_opened.series, std::nullopt);
 }
 
 QDateTime ActivityDetailFormCubit::getOccurrenceDate() {
@@ -259,9 +256,10 @@ ActivityEdit ActivityDetailFormCubit::seriesEdit(const Activity &stored, const A
         // A series' own status is never one day's.
         return built.isRecurring() ? built.copyWith({.status = ActivityStatus::notStarted}) : built;
     };
-    const Activity &series = *m_opened.series;
-    const ResolvedTimes openedTimes = ActivityFormMapper::resolveTimes(m_opened.seriesState, now);
-    return {.before = build(m_opened.seriesState, stored, series.title(), series.description(), openedTimes),
+    // Both sides start from what the form showed, the occurrence's own values included: only what
+    // the user changed differs, and only that reaches the series.
+    const ResolvedTimes openedTimes = ActivityFormMapper::resolveTimes(m_opened.state, now);
+    return {.before = build(m_opened.state, stored, m_opened.title, m_opened.description, openedTimes),
             .after = build(state(), completed, title, description, times)};
 }
 
@@ -282,27 +280,37 @@ void ActivityDetailFormCubit::sendUpdateWithLinks(ActivityEdit edit) {
     send(SyncBidirectionalLinksEvent{id, state().relatedActivityIds});
 }
 
-void ActivityDetailFormCubit::applyToSeries(const Activity &loadedBase, const Activity &completedBase,
-                                            bool completionPending, const QString &title,
-                                            const QString &description, const ResolvedTimes &times,
-                                            const QDateTime &now) {
-    const QList<Activity> &activities = loadedActivities(m_bloc.state());
-    const QString seriesId = completedBase.seriesId();
-    const auto rootIt = std::find_if(activities.begin(), activities.end(),
-                                     [&](const Activity &a) { return a.id() == seriesId; });
-    const bool rootIsThis = rootIt == activities.end() || rootIt->id() == completedBase.id();
-    if (!rootIsThis && completionPending)
-        send(UpdateActivityEvent{{.before = loadedBase, .after = completedBase}});
-    ActivityEdit rootEdit = rootIsThis
-                                ? seriesEdit(loadedBase, completedBase, false, title, description, times, now)
-                                : seriesEdit(*rootIt, *rootIt, false, title, description, times, now);
-
-    // Hidden occurrences stay hidden: only the changes of single occurrences give way.
-    for (const ActivityException &exception : loadedExceptions(m_bloc.state())) {
-        if (exception.seriesId() == seriesId && !exception.isDeleted())
-            send(DeleteActivityExceptionEvent{exception.id()});
+void ActivityDetailFormCubit::applyThisAndFollowing(const Activity &loaded, const Activity &base,
+                                                    const QString &title, const QString &description,
+                                                    const ResolvedTimes &times, const SeriesChanges &changes,
+                                                    QDate day, const QDateTime &now) {
+    const ReplacedOverrides replaced{.times = changes.timeChanged,
+                                     .reminder = changes.notificationChanged,
+                                     .title = changes.titleChanged,
+                                     .icon = changes.iconChanged,
+                                     .description = changes.descriptionChanged,
+                                     .type = changes.typeChanged,
+                                     .priority = changes.priorityChanged,
+                                     .colour = changes.colorValueChanged,
+                                     .tags = changes.tagIdsChanged,
+                                     .knowledgeItems = changes.knowledgeItemIdsChanged};
+    // The day's status is its own: it goes onto the day's exception.
+    const ThisAndFollowingPlan plan = planChangeThisAndFollowing(
+        loaded, seriesEdit(loaded, base, false, title, description, times, now),
+        loadedActivities(m_bloc.state()), loadedExceptions(m_bloc.state()), day, replaced,
+        changes.statusChanged ? std::optional(state().selectedStatus) : std::nullopt, m_newId, now);
+    for (const ActivityExceptionEdit &edit : plan.exceptionEdits)
+        send(SaveActivityExceptionEvent{edit});
+    for (qsizetype i = 0; i < plan.activityEdits.size(); ++i) {
+        if (i == 0)
+            sendUpdateWithLinks(plan.activityEdits[i]);
+        else
+            send(UpdateActivityEvent{plan.activityEdits[i]});
     }
-    sendUpdateWithLinks(std::move(rootEdit));
+    if (plan.addedMember) {
+        send(AddActivityEvent{*plan.addedMember});
+        send(SyncBidirectionalLinksEvent{plan.addedMember->id(), state().relatedActivityIds});
+    }
 }
 
 QCoro::Task<ActivityDetailSaveResult>
@@ -391,13 +399,7 @@ QCoro::Task<ActivityDetailSaveResult> ActivityDetailFormCubit::sendSave(SeriesPr
                 day)});
             co_return SaveSucceeded{};
         }
-        applyToSeries(loaded, base, completionPending, title, description, times, now);
-        if (chosen.statusChanged) {
-            // The occurrence's old exception is being deleted, so the status goes on a new one.
-            send(SaveActivityExceptionEvent{ActivityExceptionEdit::of(
-                nullptr, ActivityMutations::occurrenceStatusException(
-                             activity, day, nullptr, state().selectedStatus, now, m_newId))});
-        }
+        applyThisAndFollowing(loaded, base, title, description, times, chosen, day, now);
         co_return SaveSucceeded{};
     }
 
@@ -422,23 +424,16 @@ ActivityDetailFormCubit::autoSave(SeriesPrompt askSeries, QString title, QString
     co_return saved;
 }
 
-void ActivityDetailFormCubit::endSeriesBefore(const Activity &activity, QDate day) {
-    const Activity series = loadedCopy(activity);
-    const QDate lastKept = day.addDays(-1);
-    // Without a start date nothing bounds the series' past, so it is ended, never removed.
-    const bool occursBefore =
-        !series.dueDate() ||
-        (series.dueDate()->date() <= lastKept &&
-         !ActivityRecurrence::getOccurrencesInRange(series, series.dueDate()->date(), lastKept).isEmpty());
-    if (!occursBefore) {
-        send(DeleteActivityEvent{activity.id()});
-        return;
-    }
-    QDate end = lastKept;
-    if (series.repeatEndDate() && series.repeatEndDate()->date() < end) end = series.repeatEndDate()->date();
-    send(UpdateActivityEvent{
-        {.before = series,
-         .after = series.copyWith({.updatedAt = m_clock.now(), .repeatEndDate = end.startOfDay()})}});
+void ActivityDetailFormCubit::deleteFollowing(const Activity &activity, QDate day) {
+    const DeleteFollowingPlan plan =
+        planDeleteFollowing(loadedCopy(activity), loadedActivities(m_bloc.state()),
+                            loadedExceptions(m_bloc.state()), day, m_clock.now());
+    for (const ActivityExceptionEdit &edit : plan.exceptionEdits)
+        send(SaveActivityExceptionEvent{edit});
+    for (const ActivityEdit &edit : plan.endedRows)
+        send(UpdateActivityEvent{edit});
+    for (const QString &id : plan.deletedIds)
+        send(DeleteActivityEvent{id});
 }
 
 QCoro::Task<bool> ActivityDetailFormCubit::tryDeleteActivity(RecurringDeletePrompt askRecurring,
@@ -458,7 +453,7 @@ QCoro::Task<bool> ActivityDetailFormCubit::tryDeleteActivity(RecurringDeleteProm
     const QDate day = getOccurrenceDate().date();
     if (*choice == ActivityRecurringDeleteChoice::thisAndFuture) {
         // Earlier occurrences, their completions and their history stay.
-        endSeriesBefore(activity, day);
+        deleteFollowing(activity, day);
         co_return true;
     }
 

@@ -19,6 +19,7 @@
 class ActivitiesBloc;
 class Clock;
 struct ResolvedTimes;
+struct SeriesChanges;
 
 // The state behind one open detail form, and its save and delete. Both send events to the
 // activities state holder; a save answers once the holder has stored what it sent, so that a
@@ -103,10 +104,10 @@ private:
     // Nothing when the texts and the rule pass; otherwise the first refusal.
     std::optional<QString> validate(const QString &title, const QString &description) const;
     Activity loadedCopy(const Activity &activity) const;
-    // What the form changes of a series row: the row as the series showed it when the form opened
-    // and as the form shows it now, both laid over `stored` (`completed`: `stored` with the day's
-    // completion changed), so that only what the user changed, and what the occurrence showed
-    // differently from its series, is written onto the row as stored when the write runs.
+    // What the form changes of a series row: the row as the form showed it when it opened and as
+    // it shows it now, both laid over `stored` (`completed`: `stored` with the day's completion
+    // changed), so that only what the user changed is written onto the row as stored when the
+    // write runs; what the occurrence showed of its own stays the occurrence's.
     // `seriesFieldsOnly` as in `ActivityFormMapper::buildUpdatedActivity`.
     ActivityEdit seriesEdit(const Activity &stored, const Activity &completed, bool seriesFieldsOnly,
                             const QString &title, const QString &description, const ResolvedTimes &times,
@@ -116,21 +117,19 @@ private:
     ActivityExceptionEdit occurrenceEdit(ActivityException made, QDate day) const;
     // Writes the edit and links back.
     void sendUpdateWithLinks(ActivityEdit edit);
-    // `loadedBase` is the stored copy `completedBase` was made of.
-    void applyToSeries(const Activity &loadedBase, const Activity &completedBase, bool completionPending,
-                       const QString &title, const QString &description, const ResolvedTimes &times,
-                       const QDateTime &now);
-    void endSeriesBefore(const Activity &activity, QDate day);
+    // "This and following" from `day`: the series row as stored (`loaded`; `base` is it with the
+    // day's completion changed) takes the form's changes from that day on, the days before stay.
+    void applyThisAndFollowing(const Activity &loaded, const Activity &base, const QString &title,
+                               const QString &description, const ResolvedTimes &times,
+                               const SeriesChanges &changes, QDate day, const QDateTime &now);
+    void deleteFollowing(const Activity &activity, QDate day);
 
-    // What the edited occurrence and its series showed when the form opened.
+    // What the edited occurrence showed when the form opened.
     struct Opened {
         ActivityDetailFormState state;
         QString title;
         QString description;
         std::optional<ActivityException> exception;
-        // The series row as stored then, and the form it alone would have filled.
-        std::optional<Activity> series;
-        ActivityDetailFormState seriesState;
     };
 
     ActivitiesBloc &m_bloc;

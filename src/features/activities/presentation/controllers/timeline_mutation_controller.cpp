@@ -3,10 +3,9 @@
 #include "core/clock/clock.h"
 #include "core/utils/calendar_day.h"
 #include "core/utils/wall_clock.h"
-#include "features/activities/domain/entities/activity_exception_list.h"
-#include "features/activities/domain/series/apply_series_time_plan.h"
 #include "features/activities/domain/series/move_occurrence_plan.h"
 #include "features/activities/domain/series/occurrence_time_plan.h"
+#include "features/activities/domain/series/this_and_following_plan.h"
 #include "features/activities/domain/series/time_anchor.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
 
@@ -115,7 +114,7 @@ QCoro::Task<> TimelineMutationController::changeActivityTime(Activity activity, 
         if (isShown()) shiftActivityChildren(activity.id(), shift);
         co_return;
     }
-    applyToWholeSeries(activity, occurrenceDay, newDue, newEnd);
+    applyThisAndFollowing(activity, occurrenceDay, newDue, newEnd);
     if (isShown()) shiftActivityChildren(activity.id(), shift);
     m_host.onTimelineRefresh();
 }
@@ -130,33 +129,29 @@ QCoro::Task<> TimelineMutationController::removeOccurrenceTime(Activity activity
         moveThisRecurringOccurrence(activity, occurrenceDay, std::nullopt, std::nullopt, occurrenceDay);
         co_return;
     }
-    applyToWholeSeries(activity, occurrenceDay, std::nullopt, std::nullopt);
+    applyThisAndFollowing(activity, occurrenceDay, std::nullopt, std::nullopt);
     m_host.onTimelineRefresh();
 }
 
-void TimelineMutationController::applyToWholeSeries(const Activity &activity, QDate occurrenceDay,
-                                                    const std::optional<QDateTime> &newDue,
-                                                    const std::optional<QDateTime> &newEnd) {
-    if (const ActivityException *exception =
-            ActivityExceptionList::findForActivity(loadedExceptions(m_bloc.state()), activity, occurrenceDay))
-        m_bloc.add(DeleteActivityExceptionEvent{exception->id()});
-    applyTimeChangesToSeries(activity, newDue, newEnd);
-}
-
-void TimelineMutationController::applyTimeChangesToSeries(const Activity &activity,
-                                                          const std::optional<QDateTime> &newDue,
-                                                          const std::optional<QDateTime> &newEnd) {
+void TimelineMutationController::applyThisAndFollowing(const Activity &activity, QDate occurrenceDay,
+                                                       const std::optional<QDateTime> &newDue,
+                                                       const std::optional<QDateTime> &newEnd) {
     const QList<Activity> loaded = loadedActivities(m_bloc.state());
-    const ApplySeriesTimePlan plan = planApplyTimeChangesToSeries(
-        activity, loaded, loadedExceptions(m_bloc.state()), newDue, newEnd, m_clock.now());
-    for (const QString &id : plan.exceptionIdsToDelete)
-        m_bloc.add(DeleteActivityExceptionEvent{id});
-    m_bloc.add(UpdateActivityEvent{
-        {.before = loadedCopyOf(loaded, plan.updatedRoot.id(), activity), .after = plan.updatedRoot}});
-    QList<ActivityEdit> members;
-    for (const Activity &member : plan.updatedMembers)
-        members.append({.before = loadedCopyOf(loaded, member.id(), member), .after = member});
-    if (!members.isEmpty()) m_bloc.add(BatchUpdateActivitiesEvent{std::move(members)});
+    const Activity row = loadedCopyOf(loaded, activity.id(), activity);
+    const QDateTime now = m_clock.now();
+    const Activity retimed = row.copyWith({.dueTime = newDue,
+                                           .endTime = newEnd,
+                                           .updatedAt = now,
+                                           .resetDueTime = !newDue,
+                                           .resetEndTime = !newDue || !newEnd});
+    const ThisAndFollowingPlan plan = planChangeThisAndFollowing(
+        row, {.before = row, .after = retimed}, loaded, loadedExceptions(m_bloc.state()), occurrenceDay,
+        {.times = true}, std::nullopt, m_newId, now);
+    for (const ActivityExceptionEdit &edit : plan.exceptionEdits)
+        m_bloc.add(SaveActivityExceptionEvent{edit});
+    for (const ActivityEdit &edit : plan.activityEdits)
+        m_bloc.add(UpdateActivityEvent{edit});
+    if (plan.addedMember) m_bloc.add(AddActivityEvent{*plan.addedMember});
 }
 
 void TimelineMutationController::updateRecurringOccurrenceTime(const Activity &activity, QDate day,

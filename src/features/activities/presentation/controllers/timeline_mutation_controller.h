@@ -56,11 +56,9 @@ public:
                                      QDate occurrenceDay);
     // Takes the start and end time off an occurrence of a series, after the same prompt: only this
     // one (an occurrence cannot be without the series' time, so it leaves the series as an untimed
-    // one-off on its day), or the whole series. Nothing happens for an occurrence without a time.
+    // one-off on its day), or this one and the following. Nothing happens for an occurrence
+    // without a time.
     QCoro::Task<> removeOccurrenceTime(Activity activity, QDate occurrenceDay);
-    // An absent `newDue` takes both times off.
-    void applyTimeChangesToSeries(const Activity &activity, const std::optional<QDateTime> &newDue,
-                                  const std::optional<QDateTime> &newEnd);
     void updateRecurringOccurrenceTime(const Activity &activity, QDate day, const QDateTime &newDue,
                                        const std::optional<QDateTime> &newEnd);
     // An absent `newDue` leaves the moved copy without either time.
@@ -82,9 +80,11 @@ public:
 
 private:
     bool isShown() const { return m_host.isTimelineShown(); }
-    // "This and following": the occurrence's own exception goes first, then the series takes the times.
-    void applyToWholeSeries(const Activity &activity, QDate occurrenceDay,
-                            const std::optional<QDateTime> &newDue, const std::optional<QDateTime> &newEnd);
+    // "This and following": the occurrences from `occurrenceDay` on take the times, those before
+    // keep theirs and their own changes. An absent `newDue` takes both times off.
+    void applyThisAndFollowing(const Activity &activity, QDate occurrenceDay,
+                               const std::optional<QDateTime> &newDue,
+                               const std::optional<QDateTime> &newEnd);
 
     TimelineMutationHost &m_host;
     ActivitiesBloc &m_bloc;

@@ -1,5 +1,7 @@
 #include "features/activities/domain/series/move_occurrence_plan.h"
 
+#include "features/activities/domain/entities/activities_for_day.h"
+#include "features/activities/domain/entities/activity_date_range.h"
 #include "support/activity_builder.h"
 #include "support/activity_exception_builder.h"
 
@@ -157,7 +159,7 @@ TEST(MoveOccurrencePlanTest, MovedActivityIsAOneOffCopyOnTheTargetDay) {
     const Activity keepsEnd =
         planMoveThisRecurringOccurrence(source, {}, kThursday, due, std::nullopt, newId, kMoveNow, kMonday)
             .movedActivity;
-    EXPECT_EQ(keepsEnd.endTime(), source.endTime());
+    EXPECT_EQ(keepsEnd.endTime(), QDateTime(kThursday, QTime(8, 0))) << "its own end, on the new day";
 
     // Without a start time the copy stands on its day untimed.
     calls = 0;
@@ -167,4 +169,37 @@ TEST(MoveOccurrencePlanTest, MovedActivityIsAOneOffCopyOnTheTargetDay) {
     EXPECT_FALSE(untimed.dueTime());
     EXPECT_FALSE(untimed.endTime());
     EXPECT_EQ(untimed.dueDate(), kMonday.startOfDay());
+}
+
+// The copy keeps the span of an occurrence: its end date goes with it, so the days views and the
+// timeline find it on its new day as the list does. The series' end date is its first day's.
+TEST(MoveOccurrencePlanTest, TheCopysEndDateGoesWithItToItsNewDay) {
+    struct Case {
+        const char *name;
+        std::optional<QDate> seriesEnd;
+        std::optional<QDate> copyEnd;
+    };
+    const QDate target(2026, 12, 17);
+    const Case cases[] = {
+        {"ends on its start day", QDate(2026, 12, 4), target},
+        {"spans two more days", QDate(2026, 12, 6), target.addDays(2)},
+        {"an end before the start counts as none", QDate(2026, 12, 1), target},
+        {"no end date", std::nullopt, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Activity weekly =
+            anActivity().id("w").weekly({4}).startingOn({2026, 12, 4}).at(QTime(9, 0)).with([&](auto &f) {
+                if (c.seriesEnd) f.endDate = c.seriesEnd->startOfDay();
+            });
+        const Activity moved =
+            planMoveThisRecurringOccurrence(
+                weekly, {}, target, QDateTime(target, QTime(12, 0)), QDateTime(target, QTime(13, 0)),
+                [] { return QStringLiteral("n"); }, kMoveNow, QDate(2026, 12, 10))
+                .movedActivity;
+        EXPECT_EQ(moved.endDate(), c.copyEnd ? std::optional(c.copyEnd->startOfDay()) : std::nullopt);
+        EXPECT_EQ(moved.dueDate(), target.startOfDay());
+        EXPECT_TRUE(ActivityDateRange::spansDay(moved, target));
+        EXPECT_EQ(activitiesForDay({moved}, {}, target, [](const Activity &a) { return a; }).size(), 1);
+    }
 }

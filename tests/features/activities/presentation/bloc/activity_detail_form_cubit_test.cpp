@@ -1,3 +1,4 @@
+#include "features/activities/domain/entities/activity_recurrence.h"
 #include "features/activities/presentation/activities_bloc_fixture.h"
 #include "features/activities/presentation/bloc/activity_detail_form_cubit.h"
 #include "support/activity_builder.h"
@@ -327,8 +328,10 @@ TEST_F(DetailFormTest, OnlyThisStoresTheChangeBesideTheExistingOverrides) {
     EXPECT_EQ(storedExceptions().size(), 1);
 }
 
-// Hidden occurrences stay hidden, and the status goes on a new exception that no delete can race.
-TEST_F(DetailFormTest, ThisAndFollowingChangesTheSeriesAndDropsOnlyLiveChanges) {
+// "This and following" from a later day: the series keeps its days before it and ends there, a
+// member carries the new time from it; the day's own time gives way to it and the day's status
+// goes onto its exception; hidden occurrences stay hidden.
+TEST_F(DetailFormTest, ThisAndFollowingChangesTheDaysFromTheOccurrenceOn) {
     const ActivityException hidden = anException().id("hidden").forSeries("run").on(kMonday).deleted();
     const ActivityException moved = anException().id("moved").forSeries("run").on(kToday).at(QTime(8, 0));
     load({dailyRun()}, {hidden, moved});
@@ -338,14 +341,27 @@ TEST_F(DetailFormTest, ThisAndFollowingChangesTheSeriesAndDropsOnlyLiveChanges) 
     series.answer = Choice::thisAndFuture;
     EXPECT_EQ(save(*cubit, "Run"), ActivityDetailSaveResult(SaveSucceeded{}));
 
-    EXPECT_EQ(rig->stored("run")->dueTime()->time(), QTime(6, 0));
-    EXPECT_EQ(rig->stored("run")->status(), ActivityStatus::notStarted);
+    const Activity ended = *rig->stored("run");
+    EXPECT_EQ(ended.dueTime(), dailyRun().dueTime());
+    EXPECT_EQ(ended.repeatEndDate(), kToday.addDays(-1).startOfDay());
+    ASSERT_TRUE(rig->stored("new-1"));
+    const Activity member = *rig->stored("new-1");
+    EXPECT_EQ(member.originalDueDate(), kToday.startOfDay());
+    EXPECT_EQ(member.dueDate(), kToday.startOfDay());
+    EXPECT_EQ(member.dueTime(), QDateTime(kToday, QTime(6, 0)));
+    EXPECT_EQ(member.status(), ActivityStatus::notStarted);
+    // The day's exception goes with the day to the new series, its time given way to the new one.
     QStringList ids;
     for (const ActivityException &e : storedExceptions())
         ids.append(e.id());
-    EXPECT_EQ(ids, (QStringList{"hidden", "new-1"}));
-    EXPECT_EQ(storedExceptions()[1].overrideStatus(), ActivityStatus::inProgress);
-    EXPECT_EQ(storedExceptions()[1].originalDate().date(), kToday);
+    EXPECT_EQ(ids, (QStringList{"hidden", "moved", "new-2"}));
+    EXPECT_TRUE(storedExceptions()[0].isDeleted());
+    EXPECT_TRUE(storedExceptions()[1].changesNothing());
+    const ActivityException day = storedExceptions()[2];
+    EXPECT_EQ(day.seriesId(), "new-1");
+    EXPECT_EQ(day.originalDate(), kToday.startOfDay());
+    EXPECT_FALSE(day.overrideDueTime());
+    EXPECT_EQ(day.overrideStatus(), ActivityStatus::inProgress);
 }
 
 TEST_F(DetailFormTest, AStatusOrARuleChangeAloneIsSavedWithoutAsking) {
@@ -507,7 +523,13 @@ TEST_F(DetailFormTest, ASeriesSaveKeepsWhatChangedElsewhereWhileTheFormWasOpen) 
              EXPECT_EQ(storedExceptions()[0].overrideTitle(), "Late run");
          }},
         {"this and following", [](ActivityDetailFormCubit &) {}, "Long run", Choice::thisAndFuture,
-         [](const Activity &series) { EXPECT_EQ(series.title(), "Long run"); }},
+         [this](const Activity &series) {
+             EXPECT_EQ(series.title(), "Long run");
+             EXPECT_EQ(series.originalDueDate(), kToday.startOfDay());
+             const Activity before = *rig->stored("run");
+             EXPECT_EQ(before.title(), "Run");
+             EXPECT_EQ(before.repeatEndDate(), kToday.addDays(-1).startOfDay());
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -527,7 +549,12 @@ TEST_F(DetailFormTest, ASeriesSaveKeepsWhatChangedElsewhereWhileTheFormWasOpen) 
         series.answer = c.answer;
         ASSERT_EQ(save(*cubit, c.title), ActivityDetailSaveResult(SaveSucceeded{}));
         EXPECT_EQ(series.asked > 0, c.answer.has_value());
-        const Activity stored = *rig->stored("run");
+        // The row that holds the day: the series, or the member that carries it from the day on.
+        const QList<Activity> rows = rig->liveStored();
+        const auto holder = std::ranges::find_if(
+            rows, [](const Activity &a) { return ActivityRecurrence::occursOnDay(a, kToday); });
+        ASSERT_NE(holder, rows.end());
+        const Activity stored = *holder;
         c.done(stored);
         EXPECT_EQ(stored.repeatEndDate(), QDate(2026, 3, 31).startOfDay());
         EXPECT_EQ(stored.relatedActivityIds(), QStringList{"stretch"});
@@ -537,10 +564,9 @@ TEST_F(DetailFormTest, ASeriesSaveKeepsWhatChangedElsewhereWhileTheFormWasOpen) 
     }
 }
 
-// "This and following" still makes what the occurrence showed the series' own, its exception's
-// values too, and the day's own changes give way; only fields neither the user nor the occurrence
-// changed keep what was stored meanwhile.
-TEST_F(DetailFormTest, ThisAndFollowingCarriesTheOccurrencesOwnValuesOntoTheSeries) {
+// "This and following" writes what the user changed, not what the form showed of the occurrence's
+// own: the day keeps its own time and icon, the series its own, and a field stored meanwhile stays.
+TEST_F(DetailFormTest, ThisAndFollowingWritesOnlyWhatTheUserChanged) {
     const ActivityException late = anException()
                                        .id("x")
                                        .forSeries("run")
@@ -556,13 +582,40 @@ TEST_F(DetailFormTest, ThisAndFollowingCarriesTheOccurrencesOwnValuesOntoTheSeri
 
     series.answer = Choice::thisAndFuture;
     ASSERT_EQ(save(*cubit, "Evening run"), ActivityDetailSaveResult(SaveSucceeded{}));
-    const Activity stored = *rig->stored("run");
-    EXPECT_EQ(stored.title(), "Evening run");
-    EXPECT_EQ(stored.dueTime()->time(), QTime(18, 0));
-    EXPECT_EQ(stored.endTime()->time(), QTime(18, 30));
-    EXPECT_EQ(stored.iconName(), "fitness_center");
-    EXPECT_EQ(stored.notificationMinutesBefore(), 10);
-    EXPECT_TRUE(storedExceptions().isEmpty());
+    EXPECT_EQ(rig->stored("run")->title(), "Run");
+    const Activity member = *rig->stored("new-1");
+    EXPECT_EQ(member.title(), "Evening run");
+    EXPECT_EQ(member.dueTime(), QDateTime(kToday, QTime(7, 0)));
+    EXPECT_EQ(member.endTime(), QDateTime(kToday, QTime(7, 30)));
+    EXPECT_FALSE(member.iconName());
+    EXPECT_EQ(member.notificationMinutesBefore(), 10);
+    // The day keeps its own time and icon, now as a day of the new series.
+    const auto dayOf = [this](const QString &seriesId) -> std::optional<ActivityException> {
+        for (const ActivityException &e : storedExceptions())
+            if (e.seriesId() == seriesId && !e.changesNothing()) return e;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(dayOf("new-1"));
+    EXPECT_EQ(dayOf("new-1")->overrideDueTime(), late.overrideDueTime());
+    EXPECT_EQ(dayOf("new-1")->overrideEndTime(), late.overrideEndTime());
+    EXPECT_EQ(dayOf("new-1")->overrideIconName(), "fitness_center");
+    EXPECT_FALSE(dayOf("new-1")->overrideTitle());
+    EXPECT_FALSE(dayOf("run"));
+
+    // An untimed weekly event whose day was moved to 10:00: a new title leaves the series untimed
+    // and the day at 10:00.
+    const Activity friday =
+        anActivity().id("fri").title("Review").weekly({3}).startingOn(kMonday.addDays(-5));
+    const ActivityException atTen = anException().id("ten").forSeries("fri").on(kToday).at(QTime(10, 0));
+    load({friday}, {atTen});
+    auto weekly = form(friday, kToday.startOfDay());
+    ASSERT_EQ(save(*weekly, "Weekly review"), ActivityDetailSaveResult(SaveSucceeded{}));
+    EXPECT_FALSE(rig->stored("fri")->dueTime());
+    const Activity renamed = *rig->stored("new-3");
+    EXPECT_EQ(renamed.title(), "Weekly review");
+    EXPECT_FALSE(renamed.dueTime());
+    ASSERT_TRUE(dayOf("new-3"));
+    EXPECT_EQ(dayOf("new-3")->overrideDueTime(), atTen.overrideDueTime());
 }
 
 // A save of one occurrence writes what the user changed in the form onto the day's exception as

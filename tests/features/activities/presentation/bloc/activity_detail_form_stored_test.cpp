@@ -110,24 +110,34 @@ TEST(ActivityDetailFormStoredTest, ASaveKeepsWhatASyncStoredInTheSeriesAndTheDay
 
         const ActivityModel run = store.activityRow("run");
         EXPECT_EQ(run.colorValue, 0xFF00AA00);
-        EXPECT_EQ(run.repeatEndDate, QDate(2026, 3, 31).startOfDay());
-        const QList<ActivityExceptionModel> days = store.exceptionRows();
+        QList<ActivityExceptionModel> days = store.exceptionRows();
+        // A change taken away stays as a row that changes nothing.
+        days.removeIf([](const ActivityExceptionModel &row) { return row.toEntity()->changesNothing(); });
+        ASSERT_EQ(days.size(), 1);
+        EXPECT_EQ(days[0].overrideTitle, "Late run");
+        EXPECT_EQ(days[0].overrideDueTime, QDateTime(kToday, QTime(18, 0)));
         if (choice == ActivitySeriesEditChoice::thisOnly) {
+            EXPECT_EQ(run.repeatEndDate, QDate(2026, 3, 31).startOfDay());
             EXPECT_EQ(run.priority, int(dailyRun().priority())) << "the series is left as it is";
-            ASSERT_EQ(days.size(), 1);
-            EXPECT_EQ(days[0].overrideTitle, "Late run");
-            EXPECT_EQ(days[0].overrideDueTime, QDateTime(kToday, QTime(18, 0)));
             EXPECT_EQ(days[0].overridePriority, int(ActivityPriority::high));
         } else {
-            // The occurrence as the form showed it becomes the series'; the day's change gives way,
-            // its row kept so that the other devices learn of it, changing nothing.
-            EXPECT_EQ(run.title, "Late run");
-            EXPECT_EQ(run.priority, int(ActivityPriority::high));
-            EXPECT_EQ(run.dueTime->time(), QTime(7, 0));
-            ASSERT_EQ(days.size(), 1);
-            ASSERT_TRUE(days[0].toEntity());
-            EXPECT_TRUE(days[0].toEntity()->changesNothing());
-            EXPECT_TRUE(await(store.repository.getExceptions())->isEmpty());
+            // The days before stay with the series, which now ends before the day; a new series
+            // carries the day on, with what the sync stored and the user's new priority. The day
+            // keeps its own title and time, which the user did not change, as a day of it.
+            EXPECT_EQ(run.repeatEndDate, kToday.addDays(-1).startOfDay());
+            EXPECT_EQ(run.priority, int(dailyRun().priority()));
+            const auto rows = await(store.database.activitiesDao().getAllActivities());
+            ASSERT_TRUE(rows);
+            ASSERT_EQ(rows->size(), 2);
+            const ActivityModel &member = rows->at(0).id == "run" ? rows->at(1) : rows->at(0);
+            EXPECT_EQ(member.originalDueDate, kToday.startOfDay());
+            EXPECT_EQ(member.dueDate, kToday.startOfDay());
+            EXPECT_EQ(member.colorValue, 0xFF00AA00);
+            EXPECT_EQ(member.repeatEndDate, QDate(2026, 3, 31).startOfDay());
+            EXPECT_EQ(member.priority, int(ActivityPriority::high));
+            EXPECT_EQ(member.title, "Run");
+            EXPECT_EQ(days[0].seriesId, member.id);
+            EXPECT_FALSE(days[0].overridePriority);
         }
     }
 }

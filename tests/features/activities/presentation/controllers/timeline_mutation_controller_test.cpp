@@ -46,8 +46,9 @@ protected:
     QStringList exceptionSummary() const {
         QStringList out;
         for (const ActivityException &e : rig->repository.storedExceptions())
-            out.append(e.originalDate().date().toString(Qt::ISODate) +
-                       (e.isDeleted() ? " hidden" : " changed"));
+            out.append(e.originalDate().date().toString(Qt::ISODate) + (e.isDeleted()        ? " hidden"
+                                                                        : e.changesNothing() ? " removed"
+                                                                                             : " changed"));
         return out;
     }
 
@@ -156,11 +157,21 @@ TEST_F(TimelineMutationTest, WithinItsDayAnOccurrenceAsksAndFollowsTheAnswer) {
     EXPECT_EQ(rig->repository.storedExceptions().last().overrideDueTime(), due);
     EXPECT_EQ(host.refreshes, 0);
 
+    // The days before keep their times and their own changes; from this day on the series has the
+    // new time, which takes the place of the day's own.
     answer = ActivitySeriesEditChoice::thisAndFuture;
     change(daily(), due, end, kDay);
-    EXPECT_EQ(exceptionSummary(), QStringList{"2026-03-02 hidden"});
-    EXPECT_EQ(rig->stored("s")->dueTime()->time(), QTime(9, 0));
-    EXPECT_EQ(rig->stored("s")->endTime()->time(), QTime(9, 45));
+    EXPECT_EQ(exceptionSummary(),
+              (QStringList{"2026-03-02 hidden", "2026-03-03 changed", "2026-03-04 removed"}));
+    EXPECT_EQ(rig->repository.storedExceptions()[1], earlier);
+    EXPECT_EQ(rig->stored("s")->dueTime(), daily().dueTime());
+    EXPECT_EQ(rig->stored("s")->repeatEndDate(), kDay.addDays(-1).startOfDay());
+    ASSERT_TRUE(rig->stored("new-2"));
+    const Activity member = *rig->stored("new-2");
+    EXPECT_EQ(member.originalDueDate(), kDay.startOfDay());
+    EXPECT_EQ(member.dueDate(), kDay.startOfDay());
+    EXPECT_EQ(member.dueTime(), due);
+    EXPECT_EQ(member.endTime(), end);
     EXPECT_EQ(host.refreshes, 1);
 }
 
@@ -190,14 +201,20 @@ TEST_F(TimelineMutationTest, RemovingAnOccurrencesTimeAsksAndFollowsTheAnswer) {
     EXPECT_FALSE(copy.dueTime() || copy.endTime() || copy.isRecurring() || copy.rootSeriesId());
     EXPECT_TRUE(rig->stored("s")->dueTime().has_value());
 
+    // From this day on: the series keeps its time before it, a member carries it untimed from
+    // it, and a later member loses its time too.
     answer = ActivitySeriesEditChoice::thisAndFuture;
     remove(daily());
-    EXPECT_FALSE(rig->stored("s")->dueTime() || rig->stored("s")->endTime());
+    EXPECT_EQ(rig->stored("s")->dueTime(), daily().dueTime());
+    EXPECT_EQ(rig->stored("s")->repeatEndDate(), kDay.addDays(-1).startOfDay());
+    ASSERT_TRUE(rig->stored("new-2"));
+    EXPECT_FALSE(rig->stored("new-2")->dueTime() || rig->stored("new-2")->endTime());
+    EXPECT_EQ(rig->stored("new-2")->dueDate(), kDay.startOfDay());
     EXPECT_FALSE(rig->stored("m")->dueTime());
     EXPECT_EQ(host.refreshes, 2);
 
     // An occurrence without a time has nothing to take off: no question.
-    remove(*rig->stored("s"));
+    remove(*rig->stored("new-2"));
     EXPECT_EQ(asked, 3);
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/utils/calendar_day.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
+#include "features/activities/domain/series/this_and_following_plan.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_date_time_pickers.h"
 #include "features/activities/presentation/widgets/activity_detail_page/activity_detail_dialogs.h"
@@ -158,12 +159,17 @@ QCoro::Task<> DesktopListPanel::changeOccurrenceLinks(Activity shown, QDate day,
             ActivityMutations::occurrenceLinksException(shown, day, existing, items, ids, at, randomUuid))});
         co_return;
     }
-    // The whole series takes the list and, as after any change to it, the single occurrences' own
-    // changes give way; hidden occurrences stay hidden.
-    for (const ActivityException &exception : exceptions)
-        if (exception.seriesId() == shown.seriesId() && !exception.isDeleted())
-            m_bloc->add(DeleteActivityExceptionEvent{exception.id()});
+    // This occurrence and the following take the list in place of their own; those before keep theirs.
     const Activity &before = stored(shown);
-    m_bloc->add(UpdateActivityEvent{
-        {.before = before, .after = ActivityMutations::withLinkedIds(before, items, ids, at)}});
+    const ThisAndFollowingPlan plan = planChangeThisAndFollowing(
+        before, {.before = before, .after = ActivityMutations::withLinkedIds(before, items, ids, at)},
+        loadedActivities(m_bloc->state()), exceptions, day,
+        {.tags = items == ActivityMutations::LinkedItems::tags,
+         .knowledgeItems = items == ActivityMutations::LinkedItems::knowledgeItems},
+        std::nullopt, randomUuid, at);
+    for (const ActivityExceptionEdit &edit : plan.exceptionEdits)
+        m_bloc->add(SaveActivityExceptionEvent{edit});
+    for (const ActivityEdit &edit : plan.activityEdits)
+        m_bloc->add(UpdateActivityEvent{edit});
+    if (plan.addedMember) m_bloc->add(AddActivityEvent{*plan.addedMember});
 }

@@ -3,6 +3,7 @@
 #include "app/theme/fade_level.h"
 #include "features/activities/domain/entities/activity_completion.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
+#include "features/activities/domain/entities/activity_recurrence.h"
 #include "features/activities/presentation/activities_bloc_fixture.h"
 #include "shared/animations/animation_clock.h"
 #include "shared/animations/fade_scale_dialog.h"
@@ -421,7 +422,7 @@ TEST_F(DesktopListPanelTest, ATickInASeriesRowsMenuChangesTheListItTicked) {
         int clicked;  // the menu's row: the first entry is in the series' list
         Answer answer;
         QStringList occurrence; // the day's list afterwards, as the row shows it
-        QStringList series;     // the series' stored list afterwards
+        QStringList series;     // the stored list of the series' row that holds the day, afterwards
         bool overridesKept;     // the occurrence keeps its other changes (title, status)
     };
     const Case cases[] = {
@@ -434,7 +435,7 @@ TEST_F(DesktopListPanelTest, ATickInASeriesRowsMenuChangesTheListItTicked) {
          Answer::thisAndFollowing,
          {"t2", "t1"},
          {"t2", "t1"},
-         false},
+         true},
         {"only this, no list of its own", Menu::tags, false, 1, Answer::onlyThis, {"t1", "t2"}, {"t1"}, true},
         {"pages, only this", Menu::pages, true, 0, Answer::onlyThis, {"p2", "p1"}, {"p1"}, true},
         {"pages, this and following",
@@ -444,7 +445,7 @@ TEST_F(DesktopListPanelTest, ATickInASeriesRowsMenuChangesTheListItTicked) {
          Answer::thisAndFollowing,
          {"p2", "p1"},
          {"p2", "p1"},
-         false},
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -510,11 +511,20 @@ TEST_F(DesktopListPanelTest, ATickInASeriesRowsMenuChangesTheListItTicked) {
         clock.advance(300ms);
         settle();
 
-        const Activity series = *rig->stored("s");
+        // "This and following" leaves the days before with the series' list: a new series holds
+        // the day from then on.
+        const QList<Activity> rows = rig->liveStored();
+        const auto holder = std::ranges::find_if(
+            rows, [](const Activity &a) { return ActivityRecurrence::occursOnDay(a, kDay); });
+        ASSERT_NE(holder, rows.end());
+        const Activity series = *holder;
         EXPECT_EQ(onTags ? series.tagIds() : series.knowledgeItemIds(), c.series);
         EXPECT_EQ(series.title(), "Stretch");
         EXPECT_EQ(series.status(), ActivityStatus::notStarted);
-        const int after = rowOf("s");
+        const Activity first = *rig->stored("s");
+        EXPECT_EQ(onTags ? first.tagIds() : first.knowledgeItemIds(),
+                  c.answer == Answer::thisAndFollowing ? QStringList{onTags ? "t1" : "p1"} : c.series);
+        const int after = rowOf(series.id());
         ASSERT_GE(after, 0);
         const Activity &shown = panel->row(after).activity;
         EXPECT_EQ(onTags ? shown.tagIds() : shown.knowledgeItemIds(), c.occurrence);
@@ -605,13 +615,14 @@ TEST_F(DesktopListPanelTest, AMenuWithNothingToTickShowsItsEmptyState) {
 }
 
 // "Remove time" asks as "Set start time" does on a series row: only this occurrence (which then
-// stands alone, untimed, on its day) or the whole series. A one-off loses its times at once.
+// stands alone, untimed, on its day) or this one and the following (the days before keep the
+// time). A one-off loses its times at once.
 TEST_F(DesktopListPanelTest, RemoveTimeOnASeriesRowAsksLikeTheOtherTimeActions) {
     struct Case {
         const char *name;
         bool series;
         const char *answer; // the prompt's button; none for a one-off
-        bool seriesTimed;   // the series keeps its time
+        bool seriesTimed;   // the series' row that holds the day keeps its time
         int untimedOneOffs; // one-offs on the day without a time
     };
     const Case cases[] = {
@@ -655,7 +666,13 @@ TEST_F(DesktopListPanelTest, RemoveTimeOnASeriesRowAsksLikeTheOtherTimeActions) 
         }
         settle();
 
-        const Activity stored = *rig->stored("s");
+        const QList<Activity> rows = rig->liveStored();
+        const auto holder = std::ranges::find_if(rows, [](const Activity &a) {
+            return a.isRecurring() ? ActivityRecurrence::occursOnDay(a, kDay) : a.id() == "s";
+        });
+        ASSERT_NE(holder, rows.end());
+        const Activity stored = *holder;
+        EXPECT_TRUE(rig->stored("s")->dueTime().has_value() || !c.series) << "the days before keep it";
         EXPECT_EQ(stored.dueTime().has_value(), c.seriesTimed);
         EXPECT_EQ(stored.endTime().has_value(), c.seriesTimed);
         ASSERT_TRUE(stored.dueDate().has_value()) << "the dates stay";
