@@ -69,11 +69,21 @@ std::pair<double, double> visibleHourRange(const Activity &activity, QDate day) 
     return {start, endTime ? hoursOf(*endTime) : start};
 }
 
-std::optional<double> elapsedFraction(const Activity &activity, QDate day, const QDateTime &now) {
+std::optional<QDateTime> endMoment(const Activity &activity) {
     const auto &dueTime = activity.dueTime();
     const auto &endTime = activity.endTime();
     if (!dueTime || !endTime) return std::nullopt;
-    const qint64 durationMSecs = dueTime->msecsTo(*endTime);
+    const bool ranPastMidnight =
+        !activity.endDate() && *endTime < *dueTime && calendarDay(*endTime) == calendarDay(*dueTime);
+    if (!ranPastMidnight) return *endTime;
+    return localDateTime(calendarDay(*endTime).addDays(1), localTimeOfDay(*endTime));
+}
+
+std::optional<double> elapsedFraction(const Activity &activity, QDate day, const QDateTime &now) {
+    const auto &dueTime = activity.dueTime();
+    const auto storedEnd = endMoment(activity);
+    if (!dueTime || !storedEnd) return std::nullopt;
+    const qint64 durationMSecs = dueTime->msecsTo(*storedEnd);
     // Whole seconds divide below, so a duration under one second counts as none at all.
     const qint64 durationSecs = durationMSecs / 1000;
     if (durationSecs <= 0) return std::nullopt;

@@ -108,7 +108,11 @@ TEST(ActivityDateRangeTest, ElapsedFraction) {
         // 02:30 does not exist that night; the occurrence starts at 03:30.
         {"start in the skipped hour", inTheGap, spring, at(spring, 3, 45), 0.25},
         {"no end time", hour.copyWith({.resetEndTime = true}), spring, at(spring, 10, 30), std::nullopt},
-        {"end before start", hour.copyWith({.endTime = at(stored, 9)}), spring, at(spring, 10, 30),
+        // Stored before such ends went on the next day.
+        {"overnight, the end on the start's day", overnight.copyWith({.endTime = at(stored, 1)}), autumn,
+         at(autumn.addDays(1), 0, 30), 0.75},
+        {"end before start with an end date",
+         hour.copyWith({.endDate = at(stored), .endTime = at(stored, 9)}), spring, at(spring, 10, 30),
          std::nullopt},
         {"under a second", hour.copyWith({.endTime = at(stored, 10).addMSecs(500)}), spring,
          at(spring, 10).addMSecs(200), std::nullopt},
