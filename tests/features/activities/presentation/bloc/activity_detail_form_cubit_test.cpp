@@ -103,7 +103,7 @@ TEST_F(DetailFormTest, ANewFormTakesTheClickedTimeOverTheTemplatesAndTheRestFrom
          ActivityType::task},
         {"clicked, template", clicked, seed, std::nullopt, QDate(2026, 5, 12), QTime(14, 35),
          ActivityType::habit},
-        {"list mode, template", std::nullopt, seed, std::nullopt, std::nullopt, QTime(9, 0),
+        {"list mode, template of a series", std::nullopt, seed, std::nullopt, kToday, QTime(9, 0),
          ActivityType::habit},
         {"type given beats template", clicked, seed, ActivityType::event, QDate(2026, 5, 12), QTime(14, 35),
          ActivityType::event},
@@ -120,6 +120,36 @@ TEST_F(DetailFormTest, ANewFormTakesTheClickedTimeOverTheTemplatesAndTheRestFrom
             EXPECT_EQ(cubit->state().repeatInterval, 2);
             EXPECT_EQ(cubit->state().endMode, ActivityDetailEndMode::afterCount);
         }
+    }
+}
+
+// The form shows a series' start as "Today" when it has none; a template of a series used from the
+// list (which gives no day) starts then, and is saved, rather than refused for lacking a start.
+TEST_F(DetailFormTest, ASeriesTemplateFromTheListStartsOnTheDayTheFormShows) {
+    load({});
+    const Activity daily = anActivity().id("").title("Run").daily().at(QTime(7, 0)).until(QTime(7, 30));
+    const Activity weekly = anActivity().id("").title("Gym").weekly({1}).at(QTime(18, 0));
+    const Activity oneOff = anActivity().id("").title("Call").at(QTime(9, 0));
+    struct Case {
+        const char *name;
+        Activity seed;
+        std::optional<QDate> start;
+    };
+    const Case cases[] = {
+        {"daily", daily, kToday},
+        {"weekly on Mondays", weekly, kToday},
+        {"one-off: no day, as the form shows", oneOff, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cubit = form(std::nullopt, std::nullopt, c.seed);
+        EXPECT_EQ(cubit->state().selectedDueDate, c.start);
+        const QString id = QStringLiteral("new-%1").arg(ids + 1);
+        ASSERT_EQ(save(*cubit, c.seed.title()), ActivityDetailSaveResult(SaveSucceeded{}));
+        const std::optional<Activity> stored = rig->stored(id);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->dueDate(), c.start ? std::optional(c.start->startOfDay()) : std::nullopt);
+        EXPECT_EQ(stored->dueTime()->time(), c.seed.dueTime()->time());
     }
 }
 

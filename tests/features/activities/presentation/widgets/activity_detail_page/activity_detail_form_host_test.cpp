@@ -120,6 +120,29 @@ TEST(ActivityDetailFormHostTest, EachEndingStoresOnlyWhatItShould) {
     }
 }
 
+// A template of a series used from the list, which gives no day, shows "Today" as its start: Done
+// stores it starting today, where it was refused for lacking a start.
+TEST(ActivityDetailFormHostTest, ASeriesTemplateFromTheListIsStoredFromTheDayItShows) {
+    ActivityDetailRig rig;
+    rig.show(1200);
+    const Activity blueprint = anActivity().id("").title("Run").daily().at(QTime(7, 0));
+    showActivityDetailOverlay(rig.root, std::nullopt, std::nullopt, std::nullopt, blueprint);
+    rig.settle();
+    ActivityDetailFormHost *host = rig.window.findChild<ActivityDetailFormHost *>();
+    ASSERT_NE(host, nullptr);
+    auto *startDate = rig.window.findChild<QWidget *>("startDate");
+    ASSERT_NE(startDate, nullptr);
+    EXPECT_EQ(startDate->property("text").toString(), "Today");
+    host->titleField()->setText("Run");
+    end(rig, host, Ending::done);
+    rig.activities.settle();
+    EXPECT_EQ(rig.window.findChild<ActivityDetailFormHost *>(), nullptr) << "the form stays open";
+    ASSERT_EQ(rig.activities.liveStored().size(), 1);
+    const Activity stored = rig.activities.liveStored().first();
+    EXPECT_EQ(stored.dueDate(), rig.activities.clock.now().date().startOfDay());
+    EXPECT_EQ(stored.dueTime(), QDateTime(rig.activities.clock.now().date(), QTime(7, 0)));
+}
+
 // Only a left click begun on the close button closes; anything else would throw the typing away.
 TEST(ActivityDetailFormHostTest, TheCloseButtonClosesOnlyOnALeftClickOnIt) {
     struct Case {
