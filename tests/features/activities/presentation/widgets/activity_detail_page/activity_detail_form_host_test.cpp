@@ -619,6 +619,46 @@ TEST(ActivityDetailFormHostTest, LinksToOtherActivitiesFollowTheLoopRule) {
     EXPECT_TRUE(loopMessageShown(rig));
 }
 
+// A link whose tag, page or activity was deleted keeps its id on the activity, but the form neither
+// lists it nor counts it: the count is of the rows shown, also when one goes while the form is open.
+TEST(ActivityDetailFormHostTest, LinksCountOnlyWhatTheyList) {
+    const Activity walk = anActivity().id("w").title("Walk").with([](Activity::Fields &f) {
+        f.tagIds = {"gone-tag", "t1"};
+        f.knowledgeItemIds = {"p1", "gone-page"};
+        f.relatedActivityIds = {"gone-activity", "r"};
+    });
+    ActivityDetailRig rig({walk, anActivity().id("r").title("Read")});
+    rig.tagsRepository.replaceAll({Tag({.id = "t1", .name = "Home"})});
+    rig.tags.add(LoadTagsEvent{});
+    ASSERT_TRUE(processEventsUntil([&] { return !rig.tags.state().tags().isEmpty(); }));
+    rig.knowledgeRepository.replaceAll({KnowledgeItem(
+        {.id = "p1", .title = "Notes", .createdAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0))})});
+    rig.knowledge.add(WatchKnowledgeItemsEvent{});
+    ASSERT_TRUE(
+        processEventsUntil([&] { return std::holds_alternative<KnowledgeLoaded>(rig.knowledge.state()); }));
+    rig.show(1200);
+    ActivityDetailFormHost *host = rig.openForm(walk);
+    ASSERT_NE(host, nullptr);
+    const auto listed = [&] {
+        QStringList labels;
+        for (const auto *entry : rig.window.findChildren<ActivityDetailRow *>())
+            if (entry->isVisible()) labels << entry->content().label;
+        return labels;
+    };
+    for (const char *header : {"tagsHeader", "pagesHeader", "activitiesHeader"})
+        EXPECT_EQ(row(rig.window, header)->content().value, "1 selected") << header;
+    EXPECT_TRUE(listed().contains("Home"));
+    EXPECT_TRUE(listed().contains("Notes"));
+    EXPECT_TRUE(listed().contains("Read"));
+
+    rig.tags.add(TagDeleted{"t1"});
+    ASSERT_TRUE(processEventsUntil([&] { return rig.tags.state().tags().isEmpty(); }));
+    rig.settle();
+    EXPECT_EQ(row(rig.window, "tagsHeader")->content().value, "Add");
+    EXPECT_FALSE(listed().contains("Home"));
+    EXPECT_EQ(host->formCubit().state().selectedTagIds, (QStringList{"gone-tag", "t1"}));
+}
+
 // The stored parent still counts after the form cleared it: the form may be closed without
 // saving, and a child is written at once.
 TEST(ActivityDetailFormHostTest, AParentClearedInTheFormCannotBecomeAChild) {
