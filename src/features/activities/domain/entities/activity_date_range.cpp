@@ -66,6 +66,8 @@ std::pair<double, double> visibleHourRange(const Activity &activity, QDate day) 
     const bool endsToday = endDay(activity) == day;
     const double start = startsToday && dueTime ? hoursOf(*dueTime) : 0.0;
     if (!endsToday) return {start, 24.0};
+    // An end stored on the start's day but earlier, before such ends went on the next day.
+    if (const auto end = endMoment(activity); end && calendarDay(*end) > day) return {start, 24.0};
     return {start, endTime ? hoursOf(*endTime) : start};
 }
 

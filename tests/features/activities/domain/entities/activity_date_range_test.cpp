@@ -54,6 +54,11 @@ TEST(ActivityDateRangeTest, DaysComeFromTheFirstPresentField) {
         trip(ActivityPeriodicity::none, {.dueTime = at(day, 22), .endTime = at(day.addDays(1), 2)});
     EXPECT_EQ(ActivityDateRange::endDay(endTimeNextDay), day.addDays(1));
     EXPECT_TRUE(ActivityDateRange::isMultiDay(endTimeNextDay));
+    EXPECT_EQ(ActivityDateRange::visibleHourRange(endTimeNextDay, day), (Range{22.0, 24.0}));
+    // Stored before such ends went on the next day: it runs to midnight all the same.
+    const Activity endTimeOnItsDay = endTimeNextDay.copyWith({.endTime = at(day, 2)});
+    EXPECT_EQ(ActivityDateRange::visibleHourRange(endTimeOnItsDay, day), (Range{22.0, 24.0}));
+    EXPECT_EQ(ActivityDateRange::endMoment(endTimeOnItsDay), at(day.addDays(1), 2));
 
     const Activity undated = trip(ActivityPeriodicity::none);
     EXPECT_FALSE(ActivityDateRange::startDay(undated));
