@@ -2,18 +2,25 @@
 // activities, their timeline, and a new page of the knowledge base with the caret in its text.
 // Each screen is a program of its own (offscreen, unless QT_QPA_PLATFORM names another platform),
 // started as a guest over a store holding a day's habit and task, brought to the screen as a user
-// brings it, left to settle for 5 s, then watched over three windows of 10 s each:
+// brings it, left to settle for 5 s, then watched over three windows of 10 s each. The program
+// runs over stand-in platform services (in-memory fakes of the keyring, the preferences,
+// notifications, file dialogs, network reachability and discovery, window placement and the
+// single-instance lock), so what the real ones cost at rest (their session bus, their sockets) is
+// not in these figures; the journey ScreensAtRestCostAlmostNothing counts the shipped program with
+// the real ones.
 //
 // - `cpu_pct`: the process's CPU time (every thread) over the window's wall time, as a percentage
 //   of one core, the median of the windows; `cpu_least_pct` the least of them (other work on a
 //   busy machine only ever adds to a window's figure).
 // - What makes that cost, per second over all the windows: `timers_per_s` (timer events that woke
 //   the main thread), `repaints_per_s` (passes that repainted the window), `paints_per_s` (widgets
-//   painted in them), `wakeups_per_s` (returns of the main thread from its wait, whatever woke it)
-//   and `other_threads_per_s` (times the other threads went back to sleep).
+//   painted in them), `events_per_s` (every other event the main thread handled: posted calls,
+//   notifiers, anything), `wakeups_per_s` (returns of the main thread from its wait, whatever woke
+//   it) and `other_threads_per_s` (times the other threads went back to sleep).
 //
-// The journey ScreensAtRestCostAlmostNothing holds the timer events and repaints to their limits
-// in the real window; the CPU share itself depends on the machine and is only reported here.
+// The journey ScreensAtRestCostAlmostNothing holds the timer events, repaints and other events to
+// their limits in the real window; the CPU share itself depends on the machine and is only
+// reported here.
 #include "app/bootstrap/app_bootstrap.h"
 #include "app/di/service_locator.h"
 #include "app/shell/components/nav_pills.h"
@@ -180,7 +187,7 @@ QCoro::Task<> obey(Program &program, QByteArray line) {
         QByteArray said = "rest";
         for (const double figure :
              {cpu, tally.seconds, double(tally.timerEvents), double(tally.repaints), double(tally.paints),
-              double(tally.wakeUps), double(tally.otherThreadWakeUps)})
+              double(tally.otherEvents), double(tally.wakeUps), double(tally.otherThreadWakeUps)})
             said += ' ' + QByteArray::number(figure, 'f', 6);
         say(said);
         if (qEnvironmentVariableIsSet("TARNEL_BENCH_REST_DETAIL"))
@@ -282,13 +289,15 @@ void BM_AtRest(benchmark::State &state, const char *screen) {
         if (!reached.startsWith("screen")) return state.SkipWithError(reached.constData());
         QThread::sleep(std::chrono::seconds(kSettle).count());
         std::vector<double> shares;
-        std::vector<double> sums(7, 0.0);
+        constexpr int kFigures = 8;
+        std::vector<double> sums(kFigures, 0.0);
         for (int window = 0; window < kWindows; ++window) {
             const QList<QByteArray> said =
                 program.ask("rest " + QByteArray::number(qint64(std::chrono::milliseconds(kWindow).count())))
                     .split(' ');
-            if (said.value(0) != "rest" || said.size() < 8) return state.SkipWithError("no figures at rest");
-            for (int figure = 0; figure < 7; ++figure)
+            if (said.value(0) != "rest" || said.size() < kFigures + 1)
+                return state.SkipWithError("no figures at rest");
+            for (int figure = 0; figure < kFigures; ++figure)
                 sums[size_t(figure)] += said.value(figure + 1).toDouble();
             shares.push_back(100 * said.value(1).toDouble() / said.value(2).toDouble());
         }
@@ -298,10 +307,11 @@ void BM_AtRest(benchmark::State &state, const char *screen) {
         state.counters["timers_per_s"] = sums[2] / seconds;
         state.counters["repaints_per_s"] = sums[3] / seconds;
         state.counters["paints_per_s"] = sums[4] / seconds;
-        state.counters["wakeups_per_s"] = sums[5] / seconds;
-        state.counters["other_threads_per_s"] = sums[6] / seconds;
+        state.counters["events_per_s"] = sums[5] / seconds;
+        state.counters["wakeups_per_s"] = sums[6] / seconds;
+        state.counters["other_threads_per_s"] = sums[7] / seconds;
     }
-    state.SetLabel(QStringLiteral("%1 windows of %2 s after %3 s to settle, %4")
+    state.SetLabel(QStringLiteral("%1 windows of %2 s after %3 s to settle, %4, stand-in platform services")
                        .arg(kWindows)
                        .arg(std::chrono::seconds(kWindow).count())
                        .arg(std::chrono::seconds(kSettle).count())

@@ -3,7 +3,10 @@
 // pages of text, beside the same 56 pages without their photos and the 20 text pages alone; and
 // what a store of 1,000 pages of about 5 KB of text each costs (`text_1000`, on the grid and with
 // the search open). Each case is a program of its own; memory is its resident memory (VmRSS) as
-// the kernel reports it, in MiB.
+// the kernel reports it, in MiB. The program runs over stand-in platform services (in-memory fakes
+// of the keyring, the preferences, notifications, file dialogs, network reachability and discovery,
+// window placement and the single-instance lock): what the real ones hold (their session bus
+// connection) is not in these figures.
 //
 // - AtRest/<store>/<view>: the program started, the view reached (the activities page, the
 //   knowledge base grid, its graph, or the search opened over the grid), then left alone:
@@ -520,7 +523,7 @@ void BM_AtRest(benchmark::State &state, PhotoStore store, View view) {
                      bench_support::storeName(store), viewName(view), program.ask("heap").constData());
         program.endIfAsked();
     }
-    state.SetLabel("RSS in MiB");
+    state.SetLabel("RSS in MiB, stand-in platform services");
 }
 
 void BM_PictureEditor(benchmark::State &state) {
@@ -681,7 +684,9 @@ void BM_FirstPaint(benchmark::State &state) {
 
 void printTable() {
     if (atRest.empty()) return;
-    std::printf("\nRSS at rest, 45 s after the view was reached (search typed: 15 s after typing), MiB:\n");
+    std::printf(
+        "\nRSS at rest over stand-in platform services, 45 s after the view was reached (search typed: "
+        "15 s after typing), MiB:\n");
     std::printf("  %-14s %10s %10s %10s %12s %12s %10s\n", "view", "pictures", "same_pages", "text_only",
                 "pict-same", "pict-text", "text_1000");
     for (const char *view : {"activities", "grid", "graph", "search", "search typed"}) {

@@ -1,5 +1,6 @@
-// What the program does while the user only looks: the timer events that wake it and the
-// repaints of its window, per second of rest on each screen once it has settled. Counts, not CPU
+// What the program does while the user only looks: every event its main thread handles, per
+// second of rest on each screen once it has settled: the timer events that wake it, the repaints
+// of its window, and everything else (calls posted to it, notifiers, anything). Counts, not CPU
 // time: a busy machine only makes them fewer, so the limits hold however loaded it is. What the
 // rest costs in CPU time is measured in bench/app_cpu_at_rest_bench.cpp.
 #include "journey_app.h"
@@ -34,8 +35,8 @@ constexpr auto kCounted = std::chrono::seconds(10);
 // What breathes on a screen at rest, in frames a second: the now line's glow (16 steps a way over
 // 2 s: 8 frames a second) and the caret's squeeze (6 steps a way over 600 ms: 10 a second). Each
 // frame is one timer event and one repaint; besides them at most one of each a second (a tooltip's
-// end, a cache's sweep), so that a second thing breathing, or an animation left running at the
-// display's rate, shows at once.
+// end, a cache's sweep), and as many other events as timer events, so that a second thing
+// breathing, an animation left running at the display's rate, or a loop of posted calls shows at once.
 struct AtRest {
     const char *screen;
     double framesPerSecond;
@@ -57,9 +58,7 @@ protected:
         const RestActivity::Tally tally = RestActivity::over(kCounted);
         std::printf("journey: %s at rest: %s\n", limit.screen, tally.describe().c_str());
         const double allowed = limit.framesPerSecond + kOthersPerSecond;
-        EXPECT_TRUE(RestActivity::within(tally, tally.timerEvents, allowed))
-            << limit.screen << " at rest: " << tally.describe();
-        EXPECT_TRUE(RestActivity::within(tally, tally.repaints, allowed))
+        EXPECT_TRUE(RestActivity::keepsTo(tally, allowed))
             << limit.screen << " at rest: " << tally.describe();
     }
 };

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QMetaEnum>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QWidget>
@@ -18,11 +19,13 @@
 
 #include <unistd.h>
 
-// What a program does while nobody touches it, counted event by event over a span of rest: the
-// timer events that wake its main thread and the repaints of its windows, each by what asked for
-// it. A busy machine only ever makes these fewer (a late timer does not fire twice to catch up; a
-// late repaint takes the dirty region of several frames at once), so a limit on them holds
-// whatever else the machine runs, where a share of CPU time does not.
+// What a program does while nobody touches it, counted event by event over a span of rest: every
+// event its main thread handles, each by what it is and what it went to. Timer events and the
+// repaints of its windows are counted apart; everything else the main thread is woken for (calls
+// posted to it, from its own loop or another thread, socket and file notifiers, input) is counted
+// together. A busy machine only ever makes these fewer (a late timer does not fire twice to catch
+// up; a late repaint takes the dirty region of several frames at once; posted calls wait their
+// turn), so a limit on them holds whatever else the machine runs, where a share of CPU time does not.
 class RestActivity final : public QObject {
 public:
     // A timer of the caller's own (a test's heartbeat) is not the program's: name it this.
@@ -34,26 +37,31 @@ public:
         // Passes that repaint a window, and the widgets painted in them.
         int repaints = 0;
         int paints = 0;
+        // Every other event the main thread handled: posted calls, notifiers, input, anything.
+        int otherEvents = 0;
         // Returns of the main thread from its wait, whatever woke it.
         int wakeUps = 0;
         // Times the program's other threads went to sleep again.
         long otherThreadWakeUps = 0;
         std::map<std::string, int> timersBySource;
         std::map<std::string, int> paintsByWidget;
+        std::map<std::string, int> otherEventsByKind;
 
         double perSecond(long count) const { return seconds > 0 ? double(count) / seconds : 0; }
         std::string describe() const {
             char head[256];
             std::snprintf(head, sizeof head,
                           "%.1f s: %.1f timer events/s, %.1f repaints/s (%.1f widgets painted/s), %.1f "
-                          "main-thread wake-ups/s, %.1f other-thread wake-ups/s",
+                          "other events/s, %.1f main-thread wake-ups/s, %.1f other-thread wake-ups/s",
                           seconds, perSecond(timerEvents), perSecond(repaints), perSecond(paints),
-                          perSecond(wakeUps), perSecond(otherThreadWakeUps));
+                          perSecond(otherEvents), perSecond(wakeUps), perSecond(otherThreadWakeUps));
             std::string out = head;
             for (const auto &[source, count] : timersBySource)
                 out += "\n  timer " + source + ": " + std::to_string(count);
             for (const auto &[widget, count] : paintsByWidget)
                 out += "\n  painted " + widget + ": " + std::to_string(count);
+            for (const auto &[kind, count] : otherEventsByKind)
+                out += "\n  event " + kind + ": " + std::to_string(count);
             return out;
         }
     };
@@ -94,15 +102,23 @@ public:
         return double(count) <= perSecond * tally.seconds + 2;
     }
 
+    // Whether the timer events, the repaints and the other events each keep to `perSecond`.
+    static bool keepsTo(const Tally &tally, double perSecond) {
+        return within(tally, tally.timerEvents, perSecond) && within(tally, tally.repaints, perSecond) &&
+               within(tally, tally.otherEvents, perSecond);
+    }
+
 protected:
+    // An application's filter sees every event to an object of the main thread, and only those.
     bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched->objectName() == QLatin1String(kUncounted)) return false;
         switch (event->type()) {
         case QEvent::Timer:
-            if (watched->objectName() == QLatin1String(kUncounted)) break;
             ++m_tally.timerEvents;
             ++m_tally.timersBySource[sourceOf(watched, static_cast<QTimerEvent *>(event)->timerId())];
             break;
         case QEvent::UpdateRequest:
+            // One a pass, at the window's widget.
             if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) ++m_tally.repaints;
             break;
         case QEvent::Paint:
@@ -111,6 +127,8 @@ protected:
             ++m_tally.paintsByWidget[watched->metaObject()->className()];
             break;
         default:
+            ++m_tally.otherEvents;
+            ++m_tally.otherEventsByKind[kindOf(watched, event)];
             break;
         }
         return false;
@@ -128,6 +146,18 @@ private:
         for (const QObject *owner = receiver->parent(); owner && depth < 2; owner = owner->parent(), ++depth)
             source += std::string(" in ") + owner->metaObject()->className();
         return source;
+    }
+
+    // "MetaCall to QSocketNotifier in Owner": the event's type by name and what received it.
+    static std::string kindOf(QObject *receiver, QEvent *event) {
+        const QMetaEnum types = QMetaEnum::fromType<QEvent::Type>();
+        const char *name = types.valueToKey(event->type());
+        std::string kind = name ? name : "event " + std::to_string(int(event->type()));
+        kind += std::string(" to ") + receiver->metaObject()->className();
+        if (!receiver->objectName().isEmpty()) kind += " \"" + receiver->objectName().toStdString() + '"';
+        if (const QObject *owner = receiver->parent())
+            kind += std::string(" in ") + owner->metaObject()->className();
+        return kind;
     }
 
     // Each thread but the main one, with the times it has gone to sleep of its own accord.

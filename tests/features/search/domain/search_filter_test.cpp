@@ -159,6 +159,25 @@ TEST(SearchFilterTest, PagesAreFoundByAWordAnywhereInTheirTextAndNowhereElse) {
                 R"("activeView":"v","columns":[{"id":"n","name":"Name","type":"text","width":240.0}],)"
                 R"("rows":[{"id":"r","pageId":"p7","cachedTitle":"Zebra 7"}]})"),
          "zebra", true},
+        {"database text cell",
+         pageOf(R"({"type":"database","id":"db","title":"Herd","views":[{"id":"v","type":"table"}],)"
+                R"("activeView":"v","columns":[{"id":"n","name":"Name","type":"text","width":240.0},)"
+                R"({"id":"k","name":"Kind","type":"text","width":180.0}],)"
+                R"("rows":[{"id":"r","pageId":"p7","cachedTitle":"Seven","values":{"k":"Plains zebra"}}]})"),
+         "zebra", true},
+        {"database number cell as the table shows it",
+         pageOf(R"({"type":"database","id":"db","title":"Herd","views":[{"id":"v","type":"table"}],)"
+                R"("activeView":"v","columns":[{"id":"n","name":"Name","type":"text","width":240.0},)"
+                R"({"id":"w","name":"Weight","type":"number","width":180.0}],)"
+                R"("rows":[{"id":"r","cachedTitle":"Seven","values":{"w":352.50}}]})"),
+         "352.5", true},
+        {"a database select cell's option id",
+         pageOf(R"({"type":"database","id":"db","title":"Herd","views":[{"id":"v","type":"table"}],)"
+                R"("activeView":"v","columns":[{"id":"n","name":"Name","type":"text","width":240.0},)"
+                R"({"id":"s","name":"Stage","type":"select","width":180.0,"options":[)"
+                R"({"id":"zebra-opt","label":"Grazing","colorIndex":0}]}],)"
+                R"("rows":[{"id":"r","cachedTitle":"Seven","values":{"s":"zebra-opt"}}]})"),
+         "zebra", false},
         {"sub-page link",
          pageOf(R"({"type":"page_ref","id":"pr","pageId":"p9","cachedTitle":"Zebra notes"})"), "zebra", true},
         {"nested two levels",

@@ -67,16 +67,28 @@ std::pair<double, double> visibleHourRange(const Activity &activity, QDate day) 
     const bool endsToday = endDay(activity) == day;
     const double start = startsToday && dueTime ? hoursOf(*dueTime) : 0.0;
     if (!endsToday) return {start, 24.0};
+    // An end stored on the start's day but earlier, before such ends went on the next day.
+    if (const auto end = endMoment(activity); end && calendarDay(*end) > day) return {start, 24.0};
     return {start, endTime ? hoursOf(*endTime) : start};
+}
+
+std::optional<QDateTime> endMoment(const Activity &activity) {
+    const auto &dueTime = activity.dueTime();
+    const auto &endTime = activity.endTime();
+    if (!dueTime || !endTime) return std::nullopt;
+    const bool ranPastMidnight =
+        !activity.endDate() && *endTime < *dueTime && calendarDay(*endTime) == calendarDay(*dueTime);
+    if (!ranPastMidnight) return *endTime;
+    return localDateTime(calendarDay(*endTime).addDays(1), localTimeOfDay(*endTime));
 }
 
 std::optional<double> elapsedFraction(const Activity &activity, QDate day, const QDateTime &now) {
     const auto &dueTime = activity.dueTime();
-    const auto &endTime = activity.endTime();
-    if (!dueTime || !endTime) return std::nullopt;
+    const auto storedEnd = endMoment(activity);
+    if (!dueTime || !storedEnd) return std::nullopt;
     // Both on the wall clock, as the block is drawn: on a night the clock changes, the fill still
     // meets the current-time line. Whole seconds, so under one second counts as none at all.
-    const qint64 length = WallClock::secondsBetween(*dueTime, *endTime);
+    const qint64 length = WallClock::secondsBetween(*dueTime, *storedEnd);
     if (length <= 0) return std::nullopt;
     const QTime start = localTimeOfDay(*dueTime);
     const qint64 passed = day.daysTo(calendarDay(now)) * 24 * 60 * 60 +

@@ -34,12 +34,15 @@ QList<int> formDays(const QList<qint64> &days) {
     return kept;
 }
 
-ActivityDetailFormState createState(const std::optional<QDateTime> &initialDueDate,
+ActivityDetailFormState createState(QDate today, const std::optional<QDateTime> &initialDueDate,
                                     std::optional<ActivityType> initialType,
                                     const std::optional<Activity> &seed) {
     ActivityDetailFormState state;
     state.selectedType = initialType.value_or(ActivityType::task);
     state.selectedDueDate = dateOf(initialDueDate);
+    // A series' start shows as "Today" when it has none: the form holds the day it shows.
+    if (!state.selectedDueDate && seed && seed->periodicity() != ActivityPeriodicity::none)
+        state.selectedDueDate = today;
     if (seed) {
         const Activity &s = *seed;
         if (!initialType) state.selectedType = s.type();
@@ -152,7 +155,7 @@ ActivityDetailFormState build(const QList<ActivityException> &exceptions, QDate 
                               std::optional<ActivityType> initialType,
                               const std::optional<Activity> &activity, const std::optional<Activity> &seed) {
     if (activity) return editState(exceptions, today, initialDueDate, *activity);
-    return createState(initialDueDate, initialType, seed);
+    return createState(today, initialDueDate, initialType, seed);
 }
 
 } // namespace ActivityDetailFormInitialState

@@ -52,7 +52,12 @@ ResolvedTimes resolveTimes(const ActivityDetailFormState &state, const QDateTime
     const QDate anchor = state.selectedDueDate.value_or(now.date());
     ResolvedTimes times;
     if (state.selectedDueTime) times.due = TimeAnchor::anchorToDate(*state.selectedDueTime, anchor);
-    if (state.selectedEndTime) times.end = TimeAnchor::anchorToDate(*state.selectedEndTime, anchor);
+    if (state.selectedEndTime) {
+        times.end = state.selectedDueTime
+                        ? TimeAnchor::endAfterStart(anchor, *state.selectedDueTime, *state.selectedEndTime,
+                                                    !state.selectedEndDate)
+                        : TimeAnchor::anchorToDate(*state.selectedEndTime, anchor);
+    }
     return times;
 }
 

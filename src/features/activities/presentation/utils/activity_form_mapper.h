@@ -10,8 +10,9 @@
 
 #include <optional>
 
-// The form's due and end times as date-times, both on the due date (or on the day of `now`
-// when the form has none): the end is anchored there even when an end date is set.
+// The form's due and end times as date-times on the due date (or on the day of `now` when the
+// form has none). Without an end date, an end earlier on the clock than the start is on the next
+// day; with one, the end is anchored on the due date too.
 struct ResolvedTimes {
     std::optional<QDateTime> due;
     std::optional<QDateTime> end;

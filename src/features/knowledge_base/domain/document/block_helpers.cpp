@@ -4,6 +4,7 @@
 #include "features/knowledge_base/domain/canvas/block_node.h"
 #include "features/knowledge_base/domain/canvas/canvas_scene.h"
 #include "features/knowledge_base/domain/canvas/shape_node.h"
+#include "features/knowledge_base/domain/database/db_number_value.h"
 #include "features/knowledge_base/domain/document/callout_block.h"
 #include "features/knowledge_base/domain/document/code_block.h"
 #include "features/knowledge_base/domain/document/column_container_block.h"
@@ -15,6 +16,9 @@
 #include "features/knowledge_base/domain/document/text_block.h"
 #include "features/knowledge_base/domain/document/toggle_block.h"
 #include "shared/utils/app_localizations_x.h"
+
+#include <set>
+#include <string>
 
 DatabasePresetNames DatabasePresetNames::of(const AppLocalizations &l10n) {
     return {l10n.databaseDefaultNameColumn(),
@@ -208,8 +212,18 @@ void addTextLines(QStringList &lines, const EditorBlock &block) {
     case BlockKind::database: {
         const auto &database = static_cast<const DatabaseBlock &>(block);
         addLine(lines, database.title());
-        for (const auto &row : database.rows())
+        // The cells the table shows as text, past the first column, which shows the row's title.
+        std::set<std::string> shown;
+        for (qsizetype i = 1; i < database.columns().size(); ++i) {
+            const DbColumn &column = database.columns()[i];
+            if (column.type() == DbPropertyType::text || column.type() == DbPropertyType::number)
+                shown.insert(json_text::toUtf8(column.id()));
+        }
+        for (const auto &row : database.rows()) {
             addLine(lines, row.cachedTitle());
+            for (auto cell = row.values().begin(); cell != row.values().end(); ++cell)
+                if (shown.contains(cell.key())) addLine(lines, DbNumberValue::display(&cell.value()));
+        }
         return;
     }
     case BlockKind::divider:

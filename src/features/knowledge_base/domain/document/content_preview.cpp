@@ -1,17 +1,18 @@
 #include "features/knowledge_base/domain/document/content_preview.h"
 
+#include "features/knowledge_base/domain/database/db_number_value.h"
 #include "features/knowledge_base/domain/document/content_json_parser.h"
+#include "features/knowledge_base/domain/document/document_enums.h"
 #include "features/knowledge_base/domain/document/json_string_scan.h"
 #include "features/knowledge_base/domain/document/json_text.h"
+#include "features/knowledge_base/domain/document/json_token_reader.h"
 #include "features/knowledge_base/domain/document/knowledge_content_utils.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -19,13 +20,10 @@ namespace KnowledgeContentUtils {
 
 namespace {
 
+using json_scan::appendDecoded;
 using json_scan::appendUtf16Of;
-using json_scan::decimalExponent;
 using json_scan::decodesTo;
 using json_scan::JsonString;
-using json_scan::readHex4;
-using json_scan::skipPlain;
-using json_scan::utf8Length;
 
 // The roles parseContentJson gives containers: they decide where its depth bounds apply and which
 // blocks it keeps as text instead of objects. A preview reads only the blocks of the root's list.
@@ -56,6 +54,10 @@ enum class Shape : std::uint8_t {
     cellRow,
     databaseRows,
     databaseRow,
+    databaseColumns,
+    databaseColumn,
+    databaseValues,
+    databaseCell,
     canvas,
     nodeList,
     node,
@@ -74,6 +76,8 @@ enum class TextKey : std::uint8_t {
     columns,
     cells,
     rows,
+    id,
+    values,
     blocks,
     canvas,
     nodes,
@@ -98,17 +102,17 @@ struct Level {
     TextKey textKey = TextKey::other; // of the member being read
     TextKind textKind = TextKind::pending;
     NodeKind nodeKind = NodeKind::pending;
-    bool containerSeen = false;  // a toggle's children or a database's rows have been read
+    bool containerSeen = false;  // a toggle's children, a database's rows or a row's values were read
     bool readBeforeKind = false; // a member the text reads came before the block's or node's kind
+    bool cellShown = false;      // of a row's value being read: its column shows it as text
     std::uint32_t seenKeys = 0;
 };
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
+// A column of this type shows its cells as text: text and number columns, and a type this version
+// does not know, which reads as text.
+bool showsAsText(const JsonString &type) {
+    const auto kind = enumFromName<DbPropertyType>(json_scan::utf16Of(type));
+    return !kind || *kind == DbPropertyType::text || *kind == DbPropertyType::number;
 }
 
 TextKind textKindOf(const JsonString *type) {
@@ -128,9 +132,9 @@ TextKind textKindOf(const JsonString *type) {
 // and the text of every block at any depth and of the canvas, for search. The page's text is
 // read in the order of its bytes; where that order or a repeated member would make it differ
 // from what getSearchText reads, the pass leaves the text to it.
-class ListedTextScan {
+class ListedTextScan : private json_scan::JsonTokenReader {
 public:
-    explicit ListedTextScan(std::string_view text) : m_p(text.data()), m_end(text.data() + text.size()) {}
+    explicit ListedTextScan(std::string_view text) : JsonTokenReader(text) {}
 
     ListedTextsInOnePass run() {
         skipSpace();
@@ -187,6 +191,7 @@ private:
         for (;;) {
             skipSpace();
             if (m_p == m_end) return false;
+            m_valueBegin = m_p;
             switch (*m_p) {
             case '{':
             case '[': {
@@ -277,139 +282,6 @@ private:
         }
     }
 
-    // From just after the opening quote to just after the closing one.
-    bool string(JsonString &out) {
-        const char *begin = m_p;
-        size_t saved = 0; // bytes the escapes take beyond what they stand for
-        bool escaped = false;
-        for (;;) {
-            m_p = skipPlain(m_p, m_end);
-            if (m_p == m_end) return false;
-            const auto c = static_cast<unsigned char>(*m_p);
-            if (c == '"') break;
-            if (c == '\\') {
-                escaped = true;
-                if (!escape(saved)) return false;
-            } else if (c < 0x20 || !multiByteCharacter()) {
-                return false;
-            }
-        }
-        out = {begin, m_p, escaped, size_t(m_p - begin) - saved};
-        ++m_p;
-        return true;
-    }
-
-    bool escape(size_t &saved) {
-        if (m_end - m_p < 2) return false;
-        switch (m_p[1]) {
-        case '"':
-        case '\\':
-        case '/':
-        case 'b':
-        case 'f':
-        case 'n':
-        case 'r':
-        case 't':
-            m_p += 2;
-            saved += 1;
-            return true;
-        case 'u':
-            break;
-        default:
-            return false;
-        }
-        unsigned code = 0;
-        if (m_end - m_p < 6 || !readHex4(m_p + 2, code)) return false;
-        m_p += 6;
-        if (code >= 0xDC00 && code <= 0xDFFF) return false;
-        if (code < 0xD800 || code > 0xDBFF) {
-            saved += 6 - utf8Length(code);
-            return true;
-        }
-        // A high surrogate must be followed by a low one.
-        unsigned low = 0;
-        if (m_end - m_p < 6 || m_p[0] != '\\' || m_p[1] != 'u' || !readHex4(m_p + 2, low) || low < 0xDC00 ||
-            low > 0xDFFF)
-            return false;
-        m_p += 6;
-        saved += 12 - 4;
-        return true;
-    }
-
-    // Well-formed UTF-8 only, as the library and the UTF-16 text of the full reader both take it.
-    bool multiByteCharacter() {
-        const auto at = [this](int i) { return static_cast<unsigned char>(m_p[i]); };
-        const unsigned char lead = at(0);
-        int length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;  // overlong
-            if (lead == 0xED) high = 0x9F; // a surrogate
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;  // overlong
-            if (lead == 0xF4) high = 0x8F; // past U+10FFFF
-        } else {
-            return false;
-        }
-        if (m_end - m_p < length || at(1) < low || at(1) > high) return false;
-        for (int i = 2; i < length; ++i) {
-            if ((at(i) & 0xC0) != 0x80) return false;
-        }
-        m_p += length;
-        return true;
-    }
-
-    bool digits() {
-        const char *start = m_p;
-        while (m_p != m_end && isDigit(*m_p))
-            ++m_p;
-        return m_p != start;
-    }
-
-    bool number() {
-        const char *start = m_p;
-        if (*m_p == '-') ++m_p;
-        if (m_p == m_end || !isDigit(*m_p)) return false;
-        if (*m_p++ != '0') digits();
-        bool whole = true;
-        if (m_p != m_end && *m_p == '.') {
-            ++m_p;
-            if (!digits()) return false;
-            whole = false;
-        }
-        if (m_p != m_end && (*m_p == 'e' || *m_p == 'E')) {
-            ++m_p;
-            if (m_p != m_end && (*m_p == '+' || *m_p == '-')) ++m_p;
-            if (!digits()) return false;
-            whole = false;
-        }
-        // The library reads what is not a 64-bit integer as a double, and refuses one past a
-        // double's range but takes one too small for it as zero. A whole number this short is
-        // well inside the range.
-        if (whole && m_p - start <= 300) return true;
-        double value = 0;
-        const std::errc error = std::from_chars(start, m_p, value).ec;
-        if (error != std::errc::result_out_of_range) return error == std::errc();
-        return decimalExponent(start, m_p) < 0;
-    }
-
-    bool literal(std::string_view word) {
-        if (size_t(m_end - m_p) < word.size() || std::memcmp(m_p, word.data(), word.size()) != 0)
-            return false;
-        m_p += word.size();
-        return true;
-    }
-
-    void skipSpace() {
-        while (m_p != m_end && isSpace(*m_p))
-            ++m_p;
-    }
-
     Role roleOf(Role parent, bool isObject) const {
         switch (parent) {
         case Role::root:
@@ -446,6 +318,7 @@ private:
             level = {role, isObject, textValue(value, nullptr), m_levels.back().lines};
             if (level.shape == Shape::nodeList) level.lines = Lines::nodes;
             if (level.shape == Shape::edgeList) level.lines = Lines::edges;
+            if (level.shape == Shape::databaseCell) m_cellBegin = m_valueBegin;
         }
         switch (role) {
         case Role::skipped:
@@ -472,7 +345,11 @@ private:
 
     void close() {
         const Role role = m_levels.back().role;
+        const Shape shape = m_levels.back().shape;
         m_levels.pop_back();
+        if (shape == Shape::databaseColumn) endColumn();
+        // A list or an object in a text cell shows as its JSON, which the library writes.
+        if (shape == Shape::databaseCell) addCellText(m_cellBegin);
         if (role == Role::block) endBlock();
     }
 
@@ -515,6 +392,7 @@ private:
     void textMember(Level &level, const JsonString &name) {
         level.textKey = TextKey::other;
         if (level.shape == Shape::none || m_textLeft) return;
+        if (level.shape == Shape::databaseValues) return cellMember(level, name);
         level.textKey = textKeyOf(level.shape, name);
         if (level.textKey == TextKey::other) return;
         const std::uint32_t bit = 1u << unsigned(level.textKey);
@@ -527,14 +405,39 @@ private:
             // A block's kind decides what its members mean: members before it are left unread,
             // and if it then has a text, to the reader.
             if (key != TextKey::type && level.textKind == TextKind::pending) level.readBeforeKind = true;
-            // The title of a toggle or a database comes before the texts of what it holds.
+            // The title of a toggle or a database comes before the texts of what it holds, and a
+            // database's columns before the rows whose cells they tell apart.
             if (key == TextKey::title && level.containerSeen) leaveText();
+            if (key == TextKey::columns && level.textKind == TextKind::database && level.containerSeen)
+                leaveText();
             if ((key == TextKey::children && level.textKind == TextKind::toggle) ||
                 (key == TextKey::rows && level.textKind == TextKind::database))
                 level.containerSeen = true;
         }
         if (level.shape == Shape::node && key != TextKey::kind && level.nodeKind == NodeKind::pending)
             level.readBeforeKind = true;
+        // A row's title comes before its cells.
+        if (level.shape == Shape::databaseRow) {
+            if (key == TextKey::cachedTitle && level.containerSeen) leaveText();
+            if (key == TextKey::values) level.containerSeen = true;
+        }
+    }
+
+    // A member of a row's values: a column's id. Where the reader would keep the last of a
+    // repeated one in the first one's place, the text is left to it.
+    void cellMember(Level &level, const JsonString &name) {
+        m_decoded.clear();
+        appendDecoded(m_decoded, name);
+        level.cellShown = m_shownColumns.contains(m_decoded);
+        if (!m_cellKeys.insert(m_decoded).second) leaveText();
+    }
+
+    // A column of a database: its cells show as text when it is a text or a number column, and
+    // not the first, whose cells are the rows' titles.
+    void endColumn() {
+        const bool first = m_columnCount++ == 0;
+        if (first || !m_columnId || !m_columnShown) return;
+        m_shownColumns.insert(*std::move(m_columnId));
     }
 
     // The text is left to the reader; inside a block that the reader keeps as its stored text
@@ -573,7 +476,11 @@ private:
         case Shape::column:
             return one("blocks", TextKey::blocks);
         case Shape::databaseRow:
-            return one("cachedTitle", TextKey::cachedTitle);
+            if (decodesTo(name, "cachedTitle")) return TextKey::cachedTitle;
+            return one("values", TextKey::values);
+        case Shape::databaseColumn:
+            if (decodesTo(name, "id")) return TextKey::id;
+            return one("type", TextKey::type);
         case Shape::canvas:
             if (decodesTo(name, "nodes")) return TextKey::nodes;
             return one("edges", TextKey::edges);
@@ -605,6 +512,7 @@ private:
             case TextKey::type:
                 level.textKind = textKindOf(string);
                 if (level.readBeforeKind && level.textKind != TextKind::none) leaveText();
+                if (level.textKind == TextKind::database) m_shownColumns.clear();
                 return Shape::none;
             case TextKey::text:
                 if (level.textKind == TextKind::text) addLine(string);
@@ -622,6 +530,10 @@ private:
             case TextKey::children:
                 return level.textKind == TextKind::toggle && isList ? Shape::blockList : Shape::none;
             case TextKey::columns:
+                if (level.textKind == TextKind::database && isList) {
+                    m_columnCount = 0;
+                    return Shape::databaseColumns;
+                }
                 return level.textKind == TextKind::columns && isList ? Shape::columnList : Shape::none;
             case TextKey::cells:
                 return level.textKind == TextKind::table && isList ? Shape::cellRows : Shape::none;
@@ -650,6 +562,38 @@ private:
             return isObject ? Shape::databaseRow : Shape::none;
         case Shape::databaseRow:
             if (key == TextKey::cachedTitle) addLine(string);
+            if (key == TextKey::values && isObject) {
+                m_cellKeys.clear();
+                return Shape::databaseValues;
+            }
+            return Shape::none;
+        case Shape::databaseColumns:
+            if (!isObject) return Shape::none;
+            m_columnId.reset();
+            m_columnShown = true;
+            return Shape::databaseColumn;
+        case Shape::databaseColumn:
+            if (key == TextKey::id) {
+                m_columnId.reset();
+                if (string) {
+                    m_columnId.emplace();
+                    appendDecoded(*m_columnId, *string);
+                }
+            }
+            // A missing or unknown type is text; one of the wrong kind is no column the reader reads.
+            if (key == TextKey::type) m_columnShown = string && showsAsText(*string);
+            return Shape::none;
+        case Shape::databaseValues:
+            if (!level.cellShown) return Shape::none;
+            if (string) {
+                addLine(string);
+            } else if (value == Value::scalar) {
+                addCellText(m_valueBegin);
+            } else {
+                return Shape::databaseCell;
+            }
+            return Shape::none;
+        case Shape::databaseCell:
             return Shape::none;
         case Shape::canvas:
             if (key == TextKey::nodes && isList) return Shape::nodeList;
@@ -696,6 +640,21 @@ private:
         m_lastLine = {string->begin, where, start, lines.size() - start};
     }
 
+    // A cell that is no string, from `begin` to here, as the table shows it.
+    void addCellText(const char *begin) {
+        // The reader keeps such a block as its text: its lines go (see endBlock).
+        if (m_blockHuge || m_blockDeepest > kMaxBlockDepth) return;
+        const Json value = Json::parse(begin, m_p, nullptr, false);
+        if (value.is_discarded()) return leaveText();
+        const QString text = DbNumberValue::display(&value);
+        if (text.isEmpty()) return;
+        QString &lines = m_lines[size_t(m_levels.back().lines)];
+        if (!lines.isEmpty()) lines += u'\n';
+        const qsizetype start = lines.size();
+        lines += text;
+        m_lastLine = {nullptr, m_levels.back().lines, start, lines.size() - start};
+    }
+
     void endBlock() {
         m_inBlock = false;
         // The reader keeps such a block as its text: neither its preview nor its lines are read.
@@ -721,8 +680,6 @@ private:
         if (m_texts.size() == start) m_texts.truncate(before);
     }
 
-    const char *m_p;
-    const char *m_end;
     std::vector<Level> m_levels;
     Key m_key = Key::other; // of the innermost object's member being read
     bool m_tooDeep = false;
@@ -756,6 +713,16 @@ private:
     bool m_inBlock = false;
     bool m_textLeft = false; // to getSearchText
     bool m_textLeftInBlock = false;
+    // Where the value being read starts, and the cell that is a list or an object.
+    const char *m_valueBegin = nullptr;
+    const char *m_cellBegin = nullptr;
+    // The database being read: the ids of its columns whose cells show as text, the column being
+    // read and how many came before it, and the columns named in the row being read.
+    std::unordered_set<std::string> m_shownColumns;
+    std::optional<std::string> m_columnId;
+    bool m_columnShown = true;
+    int m_columnCount = 0;
+    std::unordered_set<std::string> m_cellKeys;
 };
 
 } // namespace

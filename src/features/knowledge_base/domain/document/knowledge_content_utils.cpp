@@ -1,10 +1,15 @@
 #include "features/knowledge_base/domain/document/knowledge_content_utils.h"
 
+#include "features/knowledge_base/domain/database/db_number_value.h"
 #include "features/knowledge_base/domain/document/block_helpers.h"
 #include "features/knowledge_base/domain/document/block_serializer.h"
 #include "features/knowledge_base/domain/document/content_json_parser.h"
+#include "features/knowledge_base/domain/document/document_enums.h"
 
 #include <QRegularExpression>
+
+#include <set>
+#include <string>
 
 namespace {
 
@@ -57,8 +62,17 @@ public:
             }
         } else if (type == "database") {
             string(block, "title");
-            for (const Json *row : objectsIn(block, "rows"))
+            const std::set<std::string> shown = columnsShownAsText(block);
+            for (const Json *row : objectsIn(block, "rows")) {
                 string(*row, "cachedTitle");
+                const auto values = row->find("values");
+                if (values == row->end() || !values->is_object()) continue;
+                for (auto cell = values->begin(); cell != values->end(); ++cell) {
+                    if (!shown.contains(cell.key())) continue;
+                    QString text = DbNumberValue::display(&cell.value());
+                    if (!text.isEmpty()) lines.append(std::move(text));
+                }
+            }
         }
     }
 
@@ -77,6 +91,26 @@ public:
     }
 
 private:
+    // The ids of a database's columns whose cells show as text: text and number columns (a missing
+    // or unknown type reads as text), past the first, whose cells are the rows' titles.
+    static std::set<std::string> columnsShownAsText(const Json &database) {
+        std::set<std::string> shown;
+        const std::vector<const Json *> columns = objectsIn(database, "columns");
+        for (size_t i = 1; i < columns.size(); ++i) {
+            const auto id = columns[i]->find("id");
+            if (id == columns[i]->end() || !id->is_string()) continue;
+            const auto type = columns[i]->find("type");
+            if (type != columns[i]->end()) {
+                if (!type->is_string()) continue;
+                const auto kind =
+                    enumFromName<DbPropertyType>(json_text::fromUtf8(type->get_ref<const std::string &>()));
+                if (kind && *kind != DbPropertyType::text && *kind != DbPropertyType::number) continue;
+            }
+            shown.insert(id->get_ref<const std::string &>());
+        }
+        return shown;
+    }
+
     static std::vector<const Json *> listOf(const Json &object, std::string_view key) {
         std::vector<const Json *> elements;
         const auto list = object.find(key);

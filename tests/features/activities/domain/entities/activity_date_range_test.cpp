@@ -54,6 +54,11 @@ TEST(ActivityDateRangeTest, DaysComeFromTheFirstPresentField) {
         trip(ActivityPeriodicity::none, {.dueTime = at(day, 22), .endTime = at(day.addDays(1), 2)});
     EXPECT_EQ(ActivityDateRange::endDay(endTimeNextDay), day.addDays(1));
     EXPECT_TRUE(ActivityDateRange::isMultiDay(endTimeNextDay));
+    EXPECT_EQ(ActivityDateRange::visibleHourRange(endTimeNextDay, day), (Range{22.0, 24.0}));
+    // Stored before such ends went on the next day: it runs to midnight all the same.
+    const Activity endTimeOnItsDay = endTimeNextDay.copyWith({.endTime = at(day, 2)});
+    EXPECT_EQ(ActivityDateRange::visibleHourRange(endTimeOnItsDay, day), (Range{22.0, 24.0}));
+    EXPECT_EQ(ActivityDateRange::endMoment(endTimeOnItsDay), at(day.addDays(1), 2));
 
     const Activity undated = trip(ActivityPeriodicity::none);
     EXPECT_FALSE(ActivityDateRange::startDay(undated));
@@ -114,7 +119,11 @@ TEST(ActivityDateRangeTest, ElapsedFraction) {
         {"across the skipped hour", hourAcross, spring, at(spring, 3), 0.75},
         {"across the repeated hour", hourAcross, autumn, at(autumn, 3), 0.75},
         {"no end time", hour.copyWith({.resetEndTime = true}), spring, at(spring, 10, 30), std::nullopt},
-        {"end before start", hour.copyWith({.endTime = at(stored, 9)}), spring, at(spring, 10, 30),
+        // Stored before such ends went on the next day.
+        {"overnight, the end on the start's day", overnight.copyWith({.endTime = at(stored, 1)}), autumn,
+         at(autumn.addDays(1), 0, 30), 0.75},
+        {"end before start with an end date",
+         hour.copyWith({.endDate = at(stored), .endTime = at(stored, 9)}), spring, at(spring, 10, 30),
          std::nullopt},
         {"under a second", hour.copyWith({.endTime = at(stored, 10).addMSecs(500)}), spring,
          at(spring, 10).addMSecs(200), std::nullopt},

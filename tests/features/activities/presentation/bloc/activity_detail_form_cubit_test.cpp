@@ -3,6 +3,7 @@
 #include "features/activities/presentation/bloc/activity_detail_form_cubit.h"
 #include "support/activity_builder.h"
 #include "support/activity_exception_builder.h"
+#include "support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ TEST_F(DetailFormTest, ANewFormTakesTheClickedTimeOverTheTemplatesAndTheRestFrom
          ActivityType::task},
         {"clicked, template", clicked, seed, std::nullopt, QDate(2026, 5, 12), QTime(14, 35),
          ActivityType::habit},
-        {"list mode, template", std::nullopt, seed, std::nullopt, std::nullopt, QTime(9, 0),
+        {"list mode, template of a series", std::nullopt, seed, std::nullopt, kToday, QTime(9, 0),
          ActivityType::habit},
         {"type given beats template", clicked, seed, ActivityType::event, QDate(2026, 5, 12), QTime(14, 35),
          ActivityType::event},
@@ -120,6 +121,91 @@ TEST_F(DetailFormTest, ANewFormTakesTheClickedTimeOverTheTemplatesAndTheRestFrom
             EXPECT_EQ(cubit->state().repeatInterval, 2);
             EXPECT_EQ(cubit->state().endMode, ActivityDetailEndMode::afterCount);
         }
+    }
+}
+
+// The form shows a series' start as "Today" when it has none; a template of a series used from the
+// list (which gives no day) starts then, and is saved, rather than refused for lacking a start.
+TEST_F(DetailFormTest, ASeriesTemplateFromTheListStartsOnTheDayTheFormShows) {
+    load({});
+    const Activity daily = anActivity().id("").title("Run").daily().at(QTime(7, 0)).until(QTime(7, 30));
+    const Activity weekly = anActivity().id("").title("Gym").weekly({1}).at(QTime(18, 0));
+    const Activity oneOff = anActivity().id("").title("Call").at(QTime(9, 0));
+    struct Case {
+        const char *name;
+        Activity seed;
+        std::optional<QDate> start;
+    };
+    const Case cases[] = {
+        {"daily", daily, kToday},
+        {"weekly on Mondays", weekly, kToday},
+        {"one-off: no day, as the form shows", oneOff, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cubit = form(std::nullopt, std::nullopt, c.seed);
+        EXPECT_EQ(cubit->state().selectedDueDate, c.start);
+        const QString id = QStringLiteral("new-%1").arg(ids + 1);
+        ASSERT_EQ(save(*cubit, c.seed.title()), ActivityDetailSaveResult(SaveSucceeded{}));
+        const std::optional<Activity> stored = rig->stored(id);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->dueDate(), c.start ? std::optional(c.start->startOfDay()) : std::nullopt);
+        EXPECT_EQ(stored->dueTime()->time(), c.seed.dueTime()->time());
+    }
+}
+
+// An end earlier on the clock than the start, with no end date, is the next day's, as the
+// reschedule sheet stores it; a start in the hour a clock change skips keeps its end after it.
+TEST_F(DetailFormTest, AnEndEarlierOnTheClockThanTheStartIsStoredOnTheNextDay) {
+    load({});
+    struct Case {
+        const char *name;
+        const char *zone;
+        QDate day;
+        QTime start;
+        QTime end;
+        std::optional<QDate> endDate;
+        QTime storedStart;
+        QDate endDay;
+        QTime storedEnd;
+        qint64 minutes;
+    };
+    const QDate newYearsEve(2026, 12, 31);
+    const QDate berlinSpring(2027, 3, 28);
+    const QDate santiagoSpring(2026, 9, 6);
+    const Case cases[] = {
+        {"evening past midnight", "Europe/Berlin", newYearsEve, QTime(23, 50), QTime(0, 20), std::nullopt,
+         QTime(23, 50), newYearsEve.addDays(1), QTime(0, 20), 30},
+        {"the same day", "Europe/Berlin", newYearsEve, QTime(9, 0), QTime(10, 30), std::nullopt, QTime(9, 0),
+         newYearsEve, QTime(10, 30), 90},
+        {"an end equal to the start", "Europe/Berlin", newYearsEve, QTime(9, 0), QTime(9, 0), std::nullopt,
+         QTime(9, 0), newYearsEve, QTime(9, 0), 0},
+        {"an end date of its own", "Europe/Berlin", newYearsEve, QTime(23, 50), QTime(0, 20),
+         newYearsEve.addDays(2), QTime(23, 50), newYearsEve, QTime(0, 20), -1410},
+        {"a start in the skipped hour", "Europe/Berlin", berlinSpring, QTime(2, 30), QTime(3, 0),
+         std::nullopt, QTime(3, 30), berlinSpring, QTime(4, 0), 30},
+        {"the night before the skip", "America/Santiago", santiagoSpring.addDays(-1), QTime(23, 30),
+         QTime(0, 30), std::nullopt, QTime(23, 30), santiagoSpring, QTime(1, 30), 60},
+        {"a start in the skipped hour", "America/Santiago", santiagoSpring, QTime(0, 30), QTime(1, 0),
+         std::nullopt, QTime(1, 30), santiagoSpring, QTime(2, 0), 30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + ": " + c.name);
+        const ScopedTimeZone zone(c.zone);
+        auto cubit = form(std::nullopt);
+        cubit->selectDueDate(c.day);
+        cubit->selectDueTime(c.start);
+        cubit->selectEndTime(c.end);
+        cubit->selectEndDate(c.endDate);
+        const QString id = QStringLiteral("new-%1").arg(ids + 1);
+        ASSERT_EQ(save(*cubit, "Late walk"), ActivityDetailSaveResult(SaveSucceeded{}));
+        const std::optional<Activity> stored = rig->stored(id);
+        ASSERT_TRUE(stored && stored->dueTime() && stored->endTime());
+        EXPECT_EQ(stored->dueTime()->date(), c.day);
+        EXPECT_EQ(stored->dueTime()->time(), c.storedStart);
+        EXPECT_EQ(stored->endTime()->date(), c.endDay);
+        EXPECT_EQ(stored->endTime()->time(), c.storedEnd);
+        EXPECT_EQ(stored->dueTime()->secsTo(*stored->endTime()) / 60, c.minutes);
     }
 }
 

@@ -410,6 +410,10 @@ TEST(ContentPreviewTest, PagesAsTheProgramWritesThem) {
         R"({"type":"table","id":"tb","cells":[["a"],["b","c"]],"columnWidths":[160.0,1e-300]},)"
         R"({"type":"database","id":"db","title":"Herd","views":[],"view":"timeline",)"
         R"("rows":[{"id":"r","values":{"x":[1,{"y":2.5e300}]}},{"id":"r2","cachedTitle":"Zebra"}]},)"
+        R"({"type":"database","id":"db2","title":"Flock","columns":[{"id":"n","name":"Name"},)"
+        R"({"id":"k","name":"Kind","type":"text"},{"id":"w","name":"Weight","type":"number"},)"
+        R"({"id":"s","name":"Stage","type":"select"}],"rows":[{"id":"q","cachedTitle":"Dolly",)"
+        R"("values":{"k":"Merino","w":2.50,"s":"o"}}]},)"
         R"({"type":"future","id":"u","payload":[null,true,-0.0]},)"
         R"({"type":"text","id":"b","text":"**Buy** `milk`\n\nnow","blockType":"checkbox",)"
         R"("checked":true,"marks":[{"start":0,"end":3,"type":"bold"}]}],)"
@@ -437,9 +441,26 @@ TEST(ContentPreviewTest, PagesAsTheProgramWritesThem) {
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(*text, textLinesOf(*document).join(u'\n'));
     EXPECT_EQ(*text, fullReaderText(content));
-    EXPECT_EQ(text->split(u'\n'),
-              QStringList({u"## Plan \"A\" \\ \u0001 é 😀"_qs, "T", "x", "!", "Q", "a", "b", "c", "Herd",
-                           "Zebra", "**Buy** `milk`", "", "now", "on canvas", "sticky", "leads to"}));
+    EXPECT_EQ(text->split(u'\n'), QStringList({u"## Plan \"A\" \\ \u0001 é 😀"_qs,
+                                               "T",
+                                               "x",
+                                               "!",
+                                               "Q",
+                                               "a",
+                                               "b",
+                                               "c",
+                                               "Herd",
+                                               "Zebra",
+                                               "Flock",
+                                               "Dolly",
+                                               "Merino",
+                                               "2.5",
+                                               "**Buy** `milk`",
+                                               "",
+                                               "now",
+                                               "on canvas",
+                                               "sticky",
+                                               "leads to"}));
 }
 
 // A page's text for search, read in the single pass where the order of the bytes tells it, else
@@ -455,6 +476,12 @@ TEST(ContentPreviewTest, ThePagesTextAsTheReaderReadsIt) {
     const std::string overBound(kMaxBlockStringBytes + 1, 'A');
     const std::string toggle = R"({"type":"toggle","id":"g","title":"T","expanded":true,"children":[)";
     const std::string table = R"({"type":"table","id":"tb","cells":)";
+    // The first column shows the rows' titles; a type this version does not know reads as text.
+    const std::string herd =
+        R"({"type":"database","id":"db","title":"D","columns":[{"id":"n","name":"Name"},)"
+        R"({"id":"t","name":"Notes","type":"text"},{"id":"m","name":"Weight","type":"number"},)"
+        R"({"id":"s","name":"Stage","type":"select"},{"id":"u","name":"Later","type":"rollup"},)"
+        R"({"id":"v","name":"Untyped"},{"id":"x","name":"Broken","type":null},{"name":"No id"}],)";
     const auto canvas = [](const std::string &scene) {
         return R"({"version":1,"blocks":[],"canvas":)" + scene + "}";
     };
@@ -494,6 +521,23 @@ TEST(ContentPreviewTest, ThePagesTextAsTheReaderReadsIt) {
               R"([{"id":"o","label":"Done"}]}],"rows":[{"id":"r","pageId":"p","cachedTitle":"R",)"
               R"("values":{"n":"value"}},{"id":"s"}]})"),
          Path::onePass, "D\nR"},
+        {"a database's text and number cells as the table shows them",
+         page(herd + R"("rows":[{"id":"r","cachedTitle":"R","values":{"n":"title","t":"wool","m":2.50,)"
+                     R"("s":"o","u":"x","v":7,"x":"broken","z":"no column","q\u0074":1}},)"
+                     R"({"id":"r2","cachedTitle":"S","values":{"m":1e2,"t":true,"v":null,"u":""}}]})"),
+         Path::onePass, "D\nR\nwool\n2.5\nx\n7\nS\n100.0\ntrue"},
+        {"a list in a text cell",
+         page(herd + R"("rows":[{"cachedTitle":"R","values":{"t":["a",1.0,{"b":null}]}}]})"), Path::onePass,
+         "D\nR\n[\"a\",1.0,{\"b\":null}]"},
+        {"a row's cells before its title", page(herd + R"("rows":[{"values":{"t":"a"},"cachedTitle":"R"}]})"),
+         Path::fullReader, "D\nR\na"},
+        {"a database's columns after its rows",
+         page(R"({"type":"database","title":"D","rows":[{"cachedTitle":"R","values":{"t":"a"}}],)"
+              R"("columns":[{"id":"n"},{"id":"t"}]})"),
+         Path::fullReader, "D\nR\na"},
+        {"a cell named twice",
+         page(herd + R"("rows":[{"cachedTitle":"R","values":{"t":"a","m":1,"t":"b"}}]})"), Path::fullReader,
+         "D\nR\nb\n1"},
         {"marks and their targets",
          page(
              R"({"type":"text","text":"a","marks":[{"start":0,"end":1,"type":"link","href":"https://x.example"}]})"),

@@ -4,6 +4,7 @@
 #include "core/l10n/app_localizations.h"
 #include "core/settings/date_format_helper.h"
 #include "features/activities/domain/entities/activity_completion.h"
+#include "features/activities/domain/entities/activity_date_range.h"
 #include "shared/utils/icon_names.h"
 #include "shared/widgets/icon_fonts.h"
 
@@ -73,7 +74,7 @@ ActivityCard::ActivityCard(Options options, const ActivityCardEnvironment &envir
     m_accent = accentFor(activity, m_environment.theme->colors, m_options.accentColor);
     m_completed =
         m_options.completed.value_or(ActivityCompletion::isActivityCompleted(activity, m_options.day));
-    m_timeText = timeText(activity, m_environment);
+    m_timeText = timeText(activity, m_environment, m_options.day);
     m_subtitle = m_timeText;
     if (m_options.parentTitle) {
         if (!m_subtitle.isEmpty()) m_subtitle += QStringLiteral("  ·  ");
@@ -109,7 +110,8 @@ QString ActivityCard::durationText(qint64 minutes, const AppLocalizations &texts
     return rest == 0 ? texts.cardDurationHours(hours) : texts.cardDurationHoursMinutes(hours, rest);
 }
 
-QString ActivityCard::timeText(const Activity &activity, const ActivityCardEnvironment &environment) {
+QString ActivityCard::timeText(const Activity &activity, const ActivityCardEnvironment &environment,
+                               QDate day) {
     if (!activity.dueTime()) return {};
     const auto format = [&](const QDateTime &time) {
         return environment.formatTime ? environment.formatTime(time) : time.toString(QStringLiteral("HH:mm"));
@@ -117,11 +119,14 @@ QString ActivityCard::timeText(const Activity &activity, const ActivityCardEnvir
     const QDateTime &start = *activity.dueTime();
     QString text = format(start);
     if (!activity.endTime()) return text;
-    const QDateTime &end = *activity.endTime();
-    const QString endText =
-        end.date() == start.date()
-            ? format(end)
-            : DateFormatHelper::format(end, u"d MMM", environment.locale) + QLatin1Char(' ') + format(end);
+    const QDateTime end = *ActivityDateRange::endMoment(activity);
+    const qint64 daysLater = start.date().daysTo(end.date());
+    // A series keeps its first occurrence's times: the one shown on `day` ends as many days later.
+    const QDateTime endDay =
+        activity.isRecurring() && day.isValid() ? day.addDays(daysLater).startOfDay() : end;
+    const QString endText = daysLater == 0 ? format(end)
+                                           : DateFormatHelper::format(endDay, u"d MMM", environment.locale) +
+                                                 QLatin1Char(' ') + format(end);
     // Truncated towards zero, so an end 30.5 minutes before the start reads (-30min).
     const qint64 minutes = start.secsTo(end) / 60;
     return text + QStringLiteral("–") + endText + QLatin1Char(' ') +

@@ -51,8 +51,9 @@ public:
                             const std::optional<QColor> &given = std::nullopt);
     // Whole minutes, truncated; negative counts stay as minutes.
     static QString durationText(qint64 minutes, const AppLocalizations &texts);
-    // Empty without a due time.
-    static QString timeText(const Activity &activity, const ActivityCardEnvironment &environment);
+    // Empty without a due time. `day` is the day a series' occurrence is shown on.
+    static QString timeText(const Activity &activity, const ActivityCardEnvironment &environment,
+                            QDate day = {});
     // Logical pixels.
     static double minimumHeight(const Activity &activity);
 

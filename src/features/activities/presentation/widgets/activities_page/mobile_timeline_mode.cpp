@@ -5,6 +5,7 @@
 #include "core/utils/calendar_day.h"
 #include "features/activities/domain/entities/activity_date_range.h"
 #include "features/activities/domain/entities/activity_exception_list.h"
+#include "features/activities/domain/series/time_anchor.h"
 #include "features/activities/presentation/bloc/activities_bloc.h"
 #include "features/activities/presentation/widgets/activities_page/mobile_list_mode.h"
 #include "features/activities/presentation/widgets/activities_page/shared/activity_completion_feedback.h"
@@ -331,9 +332,7 @@ std::pair<QDateTime, std::optional<QDateTime>>
 MobileTimelineMode::rescheduledTimes(const RescheduleResult &result) {
     const QDateTime start = localDateTime(result.date, result.start);
     if (!result.end) return {start, std::nullopt};
-    QDateTime end = localDateTime(result.date, *result.end);
-    if (end <= start) end = localDateTime(result.date.addDays(1), *result.end);
-    return {start, end};
+    return {start, TimeAnchor::endAfterStart(result.date, result.start, *result.end)};
 }
 
 void MobileTimelineMode::rescheduleActivity(const Activity &activity) {

@@ -71,8 +71,8 @@ public:
     // Where the activity's row sits in this view, for the shell's scroll to it.
     std::optional<double> rowTop(const Activity &activity) const;
 
-    // The start and end a reschedule choice stands for. An end not after the start is on the
-    // following day, so the activity never ends before it begins.
+    // The start and end a reschedule choice stands for, as the form reads its times: an end earlier
+    // on the clock than the start is on the following day.
     static std::pair<QDateTime, std::optional<QDateTime>> rescheduledTimes(const RescheduleResult &result);
 
     void createActivity();

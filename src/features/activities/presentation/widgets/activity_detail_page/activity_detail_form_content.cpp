@@ -23,6 +23,8 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 using S = ActivityDetailSection;
@@ -460,21 +462,27 @@ QWidget *ActivityDetailFormContent::buildLinks(const Values &values) {
         entries.append(row);
         return row;
     };
+    // Counted from what is listed: an id kept for a tag, page or activity deleted since is neither.
+    QList<const Tag *> tags;
+    for (const Tag &tag : values.tags)
+        if (s.selectedTagIds.contains(tag.id())) tags.append(&tag);
+    QList<const KnowledgeItem *> pages;
+    for (const KnowledgeItem &page : values.pages)
+        if (s.selectedKnowledgeItemIds.contains(page.id())) pages.append(&page);
     header(QStringLiteral("tagsHeader"), texts.tags, texts.tags, ActivityDetailIcons::kLabel, c.accentGreen,
-           s.selectedTagIds.size(), [this] { m_actions.openTagPicker(); });
-    for (const Tag &tag : values.tags) {
-        if (!s.selectedTagIds.contains(tag.id())) continue;
-        linkRow(tag.name(), std::nullopt, QColor::fromRgba(quint32(tag.color())), c.textPrimary,
-                [guard, id = tag.id()] {
+           tags.size(), [this] { m_actions.openTagPicker(); });
+    for (const Tag *tag : tags) {
+        linkRow(tag->name(), std::nullopt, QColor::fromRgba(quint32(tag->color())), c.textPrimary,
+                [guard, id = tag->id()] {
                     if (guard) guard->removeTag(id);
                 },
                 {});
     }
     header(QStringLiteral("pagesHeader"), texts.entries, texts.knowledgeEntries,
-           ActivityDetailIcons::kDocument, c.accentBlue, s.selectedKnowledgeItemIds.size(),
+           ActivityDetailIcons::kDocument, c.accentBlue, pages.size(),
            [this] { m_actions.openKnowledgePicker(); });
-    for (const KnowledgeItem &page : values.pages) {
-        if (!s.selectedKnowledgeItemIds.contains(page.id())) continue;
+    for (const KnowledgeItem *listed : pages) {
+        const KnowledgeItem &page = *listed;
         linkRow(
             page.title(), ActivityDetailIcons::kDocument, std::nullopt, c.accentBlue,
             [guard, id = page.id()] {
@@ -483,9 +491,6 @@ QWidget *ActivityDetailFormContent::buildLinks(const Values &values) {
             [this, id = page.id()] { m_actions.openKnowledgeItem(id); })
             ->setObjectName(QStringLiteral("page:") + page.id());
     }
-    header(QStringLiteral("activitiesHeader"), texts.linkedActivities, texts.linkedActivities,
-           ActivityDetailIcons::kLink, c.accentOrange, s.relatedActivityIds.size(),
-           [this] { m_actions.openActivityLinkPicker(); });
     // Only the linked ones are looked up; hashing every activity would cost more than the form.
     QSet<QString> wanted(s.relatedActivityIds.cbegin(), s.relatedActivityIds.cend());
     if (s.parentActivityId) wanted.insert(*s.parentActivityId);
@@ -493,6 +498,11 @@ QWidget *ActivityDetailFormContent::buildLinks(const Values &values) {
     if (!wanted.isEmpty())
         for (const Activity &activity : values.activities)
             if (wanted.contains(activity.id())) byId.insert(activity.id(), &activity);
+    const qsizetype relatedShown = std::count_if(s.relatedActivityIds.cbegin(), s.relatedActivityIds.cend(),
+                                                 [&byId](const QString &id) { return byId.contains(id); });
+    header(QStringLiteral("activitiesHeader"), texts.linkedActivities, texts.linkedActivities,
+           ActivityDetailIcons::kLink, c.accentOrange, relatedShown,
+           [this] { m_actions.openActivityLinkPicker(); });
     for (const QString &id : s.relatedActivityIds) {
         const Activity *related = byId.value(id);
         if (!related) continue;

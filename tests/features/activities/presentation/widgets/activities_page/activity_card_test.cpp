@@ -50,10 +50,11 @@ TEST(ActivityCardTest, TimeTextReadsStartEndAndDuration) {
          "09:00–09:59 (59min)", "09:00–09:59 (59мин)"},
         {"end equals start", QDateTime(day, QTime(9, 0)), QDateTime(day, QTime(9, 0)), "09:00–09:00 (0min)",
          "09:00–09:00 (0мин)"},
-        {"end before start", QDateTime(day, QTime(9, 0)), QDateTime(day, QTime(8, 30)),
-         "09:00–08:30 (-30min)", "09:00–08:30 (-30мин)"},
         {"past midnight", QDateTime(day, QTime(23, 30)), QDateTime(day.addDays(1), QTime(0, 15)),
          "23:30–5 Mar 00:15 (45min)", "23:30–5 мар. 00:15 (45мин)"},
+        // Stored before such ends went on the next day: still past midnight.
+        {"past midnight, the end on the start's day", QDateTime(day, QTime(23, 50)),
+         QDateTime(day, QTime(0, 20)), "23:50–5 Mar 00:20 (30min)", "23:50–5 мар. 00:20 (30мин)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,6 +62,21 @@ TEST(ActivityCardTest, TimeTextReadsStartEndAndDuration) {
         EXPECT_EQ(ActivityCard::timeText(timed(c.start, c.end), rig.environment(*rig.ru)), c.ru);
     }
     EXPECT_EQ(ActivityCard::timeText(anActivity().on(day), rig.environment(*rig.en)), QString());
+
+    // With an end date of its own the end time is where the activity ends that day: an end before
+    // the start counts down.
+    const Activity spanning = timed(QDateTime(day, QTime(9, 0)), QDateTime(day, QTime(8, 30)))
+                                  .copyWith({.endDate = day.addDays(2).startOfDay()});
+    EXPECT_EQ(ActivityCard::timeText(spanning, rig.environment(*rig.en)), "09:00–08:30 (-30min)");
+
+    // A series keeps its first occurrence's times; a later occurrence ends on the day after its own.
+    const Activity nightly = anActivity().daily().startingOn(day).with([&](Activity::Fields &f) {
+        f.dueTime = QDateTime(day, QTime(23, 50));
+        f.endTime = QDateTime(day.addDays(1), QTime(0, 20));
+    });
+    EXPECT_EQ(
+        ActivityCard({.activity = nightly, .day = QDate(2026, 3, 20)}, rig.environment(*rig.en)).subtitle(),
+        "23:50–21 Mar 00:20 (30min)");
 }
 
 TEST(ActivityCardTest, SubtitleJoinsTimeAndParentAndFollowsTheUsersTimeFormat) {

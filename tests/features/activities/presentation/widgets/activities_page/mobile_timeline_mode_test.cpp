@@ -1,5 +1,6 @@
 #include "features/activities/presentation/widgets/activities_page/mobile_timeline_mode.h"
 
+#include "core/utils/calendar_day.h"
 #include "features/activities/presentation/activities_bloc_fixture.h"
 #include "features/activities/presentation/widgets/activities_page/mobile_list_mode.h"
 #include "features/activities/presentation/widgets/activities_page/timeline/timeline_column.h"
@@ -28,23 +29,28 @@ const QList<Activity> &loadedList(const ActivitiesBloc &bloc) {
     return loaded ? loaded->activities : none;
 }
 
-TEST(MobileTimelineModeTimesTest, AnEndNotAfterTheStartGoesOnTheNextDay) {
+// The form's rule: an end earlier on the clock than the start is on the next day; a start in the
+// hour a clock change skips takes its end along.
+TEST(MobileTimelineModeTimesTest, AnEndEarlierThanTheStartGoesOnTheNextDay) {
+    const QDate skip(2027, 3, 28);
     struct Case {
         const char *name;
+        QDate day;
         QTime start;
         std::optional<QTime> end;
         std::optional<QDateTime> expectedEnd;
     };
     const Case cases[] = {
-        {"start only", QTime(9, 0), std::nullopt, std::nullopt},
-        {"same day", QTime(9, 0), QTime(10, 30), QDateTime(kDay, QTime(10, 30))},
-        {"over midnight", QTime(23, 0), QTime(1, 0), QDateTime(kDay.addDays(1), QTime(1, 0))},
-        {"end equal to start", QTime(9, 0), QTime(9, 0), QDateTime(kDay.addDays(1), QTime(9, 0))},
+        {"start only", kDay, QTime(9, 0), std::nullopt, std::nullopt},
+        {"same day", kDay, QTime(9, 0), QTime(10, 30), QDateTime(kDay, QTime(10, 30))},
+        {"over midnight", kDay, QTime(23, 0), QTime(1, 0), QDateTime(kDay.addDays(1), QTime(1, 0))},
+        {"end equal to start", kDay, QTime(9, 0), QTime(9, 0), QDateTime(kDay, QTime(9, 0))},
+        {"start in the skipped hour", skip, QTime(2, 30), QTime(3, 0), QDateTime(skip, QTime(4, 0))},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto [start, end] = MobileTimelineMode::rescheduledTimes({kDay, c.start, c.end});
-        EXPECT_EQ(start, QDateTime(kDay, c.start));
+        const auto [start, end] = MobileTimelineMode::rescheduledTimes({c.day, c.start, c.end});
+        EXPECT_EQ(start, localDateTime(c.day, c.start));
         EXPECT_EQ(end, c.expectedEnd);
     }
 }

@@ -120,6 +120,29 @@ TEST(ActivityDetailFormHostTest, EachEndingStoresOnlyWhatItShould) {
     }
 }
 
+// A template of a series used from the list, which gives no day, shows "Today" as its start: Done
+// stores it starting today, where it was refused for lacking a start.
+TEST(ActivityDetailFormHostTest, ASeriesTemplateFromTheListIsStoredFromTheDayItShows) {
+    ActivityDetailRig rig;
+    rig.show(1200);
+    const Activity blueprint = anActivity().id("").title("Run").daily().at(QTime(7, 0));
+    showActivityDetailOverlay(rig.root, std::nullopt, std::nullopt, std::nullopt, blueprint);
+    rig.settle();
+    ActivityDetailFormHost *host = rig.window.findChild<ActivityDetailFormHost *>();
+    ASSERT_NE(host, nullptr);
+    auto *startDate = rig.window.findChild<QWidget *>("startDate");
+    ASSERT_NE(startDate, nullptr);
+    EXPECT_EQ(startDate->property("text").toString(), "Today");
+    host->titleField()->setText("Run");
+    end(rig, host, Ending::done);
+    rig.activities.settle();
+    EXPECT_EQ(rig.window.findChild<ActivityDetailFormHost *>(), nullptr) << "the form stays open";
+    ASSERT_EQ(rig.activities.liveStored().size(), 1);
+    const Activity stored = rig.activities.liveStored().first();
+    EXPECT_EQ(stored.dueDate(), rig.activities.clock.now().date().startOfDay());
+    EXPECT_EQ(stored.dueTime(), QDateTime(rig.activities.clock.now().date(), QTime(7, 0)));
+}
+
 // Only a left click begun on the close button closes; anything else would throw the typing away.
 TEST(ActivityDetailFormHostTest, TheCloseButtonClosesOnlyOnALeftClickOnIt) {
     struct Case {
@@ -594,6 +617,46 @@ TEST(ActivityDetailFormHostTest, LinksToOtherActivitiesFollowTheLoopRule) {
     rig.activities.settle();
     EXPECT_EQ(rig.activities.stored("o")->parentActivityId(), std::nullopt);
     EXPECT_TRUE(loopMessageShown(rig));
+}
+
+// A link whose tag, page or activity was deleted keeps its id on the activity, but the form neither
+// lists it nor counts it: the count is of the rows shown, also when one goes while the form is open.
+TEST(ActivityDetailFormHostTest, LinksCountOnlyWhatTheyList) {
+    const Activity walk = anActivity().id("w").title("Walk").with([](Activity::Fields &f) {
+        f.tagIds = {"gone-tag", "t1"};
+        f.knowledgeItemIds = {"p1", "gone-page"};
+        f.relatedActivityIds = {"gone-activity", "r"};
+    });
+    ActivityDetailRig rig({walk, anActivity().id("r").title("Read")});
+    rig.tagsRepository.replaceAll({Tag({.id = "t1", .name = "Home"})});
+    rig.tags.add(LoadTagsEvent{});
+    ASSERT_TRUE(processEventsUntil([&] { return !rig.tags.state().tags().isEmpty(); }));
+    rig.knowledgeRepository.replaceAll({KnowledgeItem(
+        {.id = "p1", .title = "Notes", .createdAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0))})});
+    rig.knowledge.add(WatchKnowledgeItemsEvent{});
+    ASSERT_TRUE(
+        processEventsUntil([&] { return std::holds_alternative<KnowledgeLoaded>(rig.knowledge.state()); }));
+    rig.show(1200);
+    ActivityDetailFormHost *host = rig.openForm(walk);
+    ASSERT_NE(host, nullptr);
+    const auto listed = [&] {
+        QStringList labels;
+        for (const auto *entry : rig.window.findChildren<ActivityDetailRow *>())
+            if (entry->isVisible()) labels << entry->content().label;
+        return labels;
+    };
+    for (const char *header : {"tagsHeader", "pagesHeader", "activitiesHeader"})
+        EXPECT_EQ(row(rig.window, header)->content().value, "1 selected") << header;
+    EXPECT_TRUE(listed().contains("Home"));
+    EXPECT_TRUE(listed().contains("Notes"));
+    EXPECT_TRUE(listed().contains("Read"));
+
+    rig.tags.add(TagDeleted{"t1"});
+    ASSERT_TRUE(processEventsUntil([&] { return rig.tags.state().tags().isEmpty(); }));
+    rig.settle();
+    EXPECT_EQ(row(rig.window, "tagsHeader")->content().value, "Add");
+    EXPECT_FALSE(listed().contains("Home"));
+    EXPECT_EQ(host->formCubit().state().selectedTagIds, (QStringList{"gone-tag", "t1"}));
 }
 
 // The stored parent still counts after the form cleared it: the form may be closed without
